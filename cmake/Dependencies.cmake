@@ -1,0 +1,27 @@
+# Every dependency comes from a Debian package; see .ci/run for the list.
+find_package(glm REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(Bullet REQUIRED)
+
+add_library(duskfall::bullet INTERFACE IMPORTED)
+target_include_directories(duskfall::bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
+target_link_libraries(duskfall::bullet INTERFACE BulletDynamics BulletCollision LinearMath)
+
+# Recast/Detour ship no CMake package on Debian: find the libraries by hand.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+find_library(RECAST_LIB Recast REQUIRED)
+find_library(DETOUR_LIB Detour REQUIRED)
+find_library(DETOUR_CROWD_LIB DetourCrowd REQUIRED)
+add_library(duskfall::recast INTERFACE IMPORTED)
+target_include_directories(duskfall::recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+target_link_libraries(duskfall::recast INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LIB} ${RECAST_LIB})
+
+if(DUSKFALL_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(DUSKFALL_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,19 @@
+#include "game/common/game_registry.h"
+
+#include "platform/core/engine.h"
+
+namespace duskfall {
+
+void registerGameComponents(ComponentRegistry& registry) { (void)registry; }
+
+std::shared_ptr<const ComponentRegistry> gameRegistry() {
+    static const std::shared_ptr<const ComponentRegistry> registry = [] {
+        auto r = std::make_shared<ComponentRegistry>();
+        registerPlatformComponents(*r);
+        registerGameComponents(*r);
+        return r;
+    }();
+    return registry;
+}
+
+}  // namespace duskfall

@@ -1,0 +1,596 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/core/routine_scheduler.h"
+#include "platform/scene/scene_manager.h"
+
+namespace duskfall {
+
+namespace {
+constexpr double kTimeEpsilon = 1e-7;
+// More fixed steps than this in one frame are dropped, so a long frame cannot start
+// a spiral of ever longer frames.
+constexpr int kMaxFixedStepsPerFrame = 8;
+}  // namespace
+
+struct Engine::Invoke {
+    Ref<Component> target;
+    std::string method;
+    double due = 0;
+    double rate = 0;  // > 0: repeating
+};
+
+struct Engine::TimedDestroy {
+    Ref<Object> target;
+    double due = 0;
+};
+
+Engine::Engine(EngineOptions options)
+    : registry_(options.registry ? std::move(options.registry) : platformRegistry()),
+      random_(options.seed),
+      prefs_(std::move(options.store)),
+      clock_(options.clock ? std::move(options.clock) : std::make_shared<SystemClock>()),
+      frameDelta_(options.frameDeltaTime > 0 ? options.frameDeltaTime : 1.0 / 60.0),
+      routines_(std::make_unique<RoutineScheduler>(time_, log_)) {
+    time_.setFixedDeltaTime(options.fixedDeltaTime);
+    Scene& kept = createScene("DontDestroyOnLoad");
+    kept.kept = true;
+    kept.loading = false;
+    keptScene_ = &kept;
+    Scene& first = createScene("Untitled");
+    first.loading = false;
+    activeScene_ = &first;
+    sceneManager_ = std::make_unique<SceneManager>(*this);
+}
+
+Engine::~Engine() {
+    // Objects go first, while the modules they talk to in onDisable/onDestroy still exist.
+    while (!scenes_.empty()) unloadScene(*scenes_.back());
+    routines_.reset();
+    sceneManager_.reset();
+    modules_.clear();
+}
+
+// ---------------------------------------------------------------------------------
+// Frame
+
+void Engine::step() { step(frameDelta_); }
+
+void Engine::step(double realDelta) {
+    sceneManager_->applyPending();
+    advanceTime(realDelta);
+    runFixedSteps();
+    runPendingStarts();
+    runUpdates();
+    for (auto& m : modules_) m->frameUpdate(time_.deltaTime_);
+    routines_->resumeDue();
+    runLateUpdates();
+    runDueInvokes();
+    runDestroys();
+    ++time_.frameCount_;
+}
+
+void Engine::runFrames(int frames) {
+    for (int i = 0; i < frames; ++i) step();
+}
+
+void Engine::runSeconds(double realSeconds) {
+    const double end = time_.unscaledTime_ + realSeconds - kTimeEpsilon;
+    while (time_.unscaledTime_ < end) step();
+}
+
+void Engine::advanceTime(double realDelta) {
+    if (realDelta < 0) realDelta = 0;
+    time_.unscaledDeltaTime_ = realDelta;
+    time_.unscaledTime_ += realDelta;
+    time_.deltaTime_ = realDelta * time_.timeScale_;
+    time_.time_ += time_.deltaTime_;
+}
+
+void Engine::runFixedSteps() {
+    const double fixed = time_.fixedDeltaTime_;
+    time_.fixedAccumulator_ += time_.deltaTime_;
+    const double frameDelta = time_.deltaTime_;
+    int steps = 0;
+    while (time_.fixedAccumulator_ + kTimeEpsilon >= fixed) {
+        time_.fixedAccumulator_ -= fixed;
+        if (++steps > kMaxFixedStepsPerFrame) continue;
+        time_.inFixedStep_ = true;
+        time_.deltaTime_ = fixed;
+        const std::size_t n = components_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = components_[i];
+            if (c->started_ && c->isActiveAndEnabled()) callHook(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
+        }
+        for (auto& m : modules_) m->fixedStep(fixed);
+        time_.inFixedStep_ = false;
+    }
+    if (time_.fixedAccumulator_ < 0) time_.fixedAccumulator_ = 0;
+    time_.deltaTime_ = frameDelta;
+}
+
+void Engine::runUpdates() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) callHook(*c, "update", [&] { c->update(); });
+    }
+}
+
+void Engine::runLateUpdates() {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) callHook(*c, "lateUpdate", [&] { c->lateUpdate(); });
+    }
+}
+
+void Engine::setApplicationFocus(bool focused) {
+    focused_ = focused;
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->isActiveAndEnabled()) callHook(*c, "onApplicationFocus", [&] { c->onApplicationFocus(focused); });
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Objects
+
+const ClassInfo& Engine::classInfoFor(std::type_index type) {
+    if (const ClassInfo* info = registry_->find(type)) return *info;
+    // Classes made in code only (tests, helpers) work without a table: no fields or
+    // methods by name, and `instantiate` cannot copy them.
+    auto& slot = fallbackClasses_[type];
+    if (!slot) slot = std::make_unique<ClassInfo>(type.name(), type, nullptr);
+    return *slot;
+}
+
+Scene& Engine::createScene(std::string name, int buildIndex) {
+    auto scene = std::make_unique<Scene>();
+    scene->handle = ++lastSceneHandle_;
+    scene->name = std::move(name);
+    scene->buildIndex = buildIndex;
+    scene->loading = true;
+    Scene& ref = *scene;
+    scenes_.push_back(std::move(scene));
+    return ref;
+}
+
+void Engine::finishSceneLoad(Scene& scene) {
+    for (auto& m : modules_) m->sceneBuilt(scene);
+    scene.loading = false;
+    std::vector<Ref<GameObject>> roots(scene.roots.begin(), scene.roots.end());
+    for (auto& r : roots)
+        if (r) refreshActivity(*r);
+    for (auto& m : modules_) m->sceneLoaded(scene);
+}
+
+void Engine::setActiveScene(Scene& scene) {
+    activeScene_ = &scene;
+    time_.sceneLoadTime_ = time_.time_;
+}
+
+void Engine::unloadScene(Scene& scene) {
+    for (auto& m : modules_) m->sceneUnloading(scene);
+    // Callbacks of dying objects may make new ones in this scene; go until none is left.
+    for (int guard = 0; guard < 64 && (!scene.roots.empty() || !scene.templates.empty()); ++guard) {
+        std::vector<Ref<GameObject>> all(scene.roots.begin(), scene.roots.end());
+        all.insert(all.end(), scene.templates.begin(), scene.templates.end());
+        for (auto& o : all)
+            if (o) destroyNow(*o);
+    }
+    if (activeScene_ == &scene) activeScene_ = nullptr;
+    if (keptScene_ == &scene) keptScene_ = nullptr;
+    collectGarbage();
+    std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
+}
+
+GameObject* Engine::createObjectIn(Scene& scene, std::string name, GameObject* parent, bool asTemplate) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* o = owned.get();
+    o->id_ = nextId();
+    objects_[o->id_] = std::move(owned);
+    if (parent) {
+        o->parent_ = parent;
+        o->template_ = parent->template_;
+        parent->children_.push_back(o);
+    } else {
+        o->template_ = asTemplate;
+        attachRoot(*o, scene);
+    }
+    o->activeInHierarchy_ = computeActiveInHierarchy(*o);
+    return o;
+}
+
+GameObject* Engine::createObject(std::string name, GameObject* parent) {
+    Scene* scene = parent ? parent->scene() : activeScene_;
+    if (!scene) scene = keptScene_;
+    return createObjectIn(*scene, std::move(name), parent);
+}
+
+void Engine::attachRoot(GameObject& o, Scene& scene) {
+    o.scene_ = &scene;
+    (o.template_ ? scene.templates : scene.roots).push_back(&o);
+}
+
+void Engine::detach(GameObject& o) {
+    if (o.parent_) {
+        auto& siblings = o.parent_->children_;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), &o));
+        o.parent_ = nullptr;
+    } else if (o.scene_) {
+        auto& list = o.template_ ? o.scene_->templates : o.scene_->roots;
+        list.erase(std::find(list.begin(), list.end(), &o));
+        o.scene_ = nullptr;
+    }
+}
+
+void Engine::reparent(GameObject& o, GameObject* newParent, bool worldPositionStays) {
+    if (newParent == o.parent_) return;
+    if (newParent && newParent->transform().isChildOf(o.transform())) {
+        log_.error("cannot parent '" + o.name() + "' under its own descendant '" + newParent->name() + "'");
+        return;
+    }
+    const Vec3 position = o.transform_.position();
+    const Quat rotation = o.transform_.rotation();
+    Scene* scene = o.scene();
+    detach(o);
+    if (newParent) {
+        o.parent_ = newParent;
+        newParent->children_.push_back(&o);
+    } else if (scene) {
+        attachRoot(o, *scene);
+    }
+    if (worldPositionStays) {
+        o.transform_.setPosition(position);
+        o.transform_.setRotation(rotation);
+    }
+    refreshActivity(o);
+}
+
+void Engine::keepAcrossLoads(GameObject& o) {
+    if (o.parent_) {
+        log_.warning("keepAcrossLoads only works for root objects: '" + o.name() + "'");
+        return;
+    }
+    if (o.scene_ == keptScene_ || o.template_) return;
+    detach(o);
+    attachRoot(o, *keptScene_);
+    refreshActivity(o);
+}
+
+namespace {
+class MapCopyContext final : public CopyContext {
+public:
+    explicit MapCopyContext(const std::unordered_map<const Object*, Object*>& map) : map_(map) {}
+    GameObject* remap(GameObject* o) const override {
+        auto it = map_.find(o);
+        return it == map_.end() ? o : static_cast<GameObject*>(it->second);
+    }
+    Component* remap(Component* c) const override {
+        auto it = map_.find(c);
+        return it == map_.end() ? c : static_cast<Component*>(it->second);
+    }
+
+private:
+    const std::unordered_map<const Object*, Object*>& map_;
+};
+}  // namespace
+
+GameObject* Engine::copyTree(const GameObject& original, GameObject* parent, Scene& scene,
+                             std::unordered_map<const Object*, Object*>& map) {
+    GameObject* copy = createObjectIn(scene, original.name_, parent);
+    copy->tag_ = original.tag_;
+    copy->layer_ = original.layer_;
+    copy->activeSelf_ = parent ? original.activeSelf_ : false;  // the root wakes up last
+    copy->activeInHierarchy_ = false;
+    copy->transform_.setLocalPosition(original.transform_.localPosition());
+    copy->transform_.setLocalRotation(original.transform_.localRotation());
+    copy->transform_.setLocalScale(original.transform_.localScale());
+    map[&original] = copy;
+    for (const auto& c : original.components_) {
+        if (c->isDestroying()) continue;
+        std::unique_ptr<Component> made = c->class_->create();
+        if (!made) {
+            log_.warning("instantiate: component " + c->className() + " on '" + original.name_ +
+                         "' is not registered and was not copied");
+            continue;
+        }
+        made->enabled_ = c->enabled_;
+        Component* raw = copy->attach(std::move(made), c->class_->type());
+        map[c.get()] = raw;
+    }
+    for (const GameObject* child : original.children_)
+        if (!child->isDestroying()) copyTree(*child, copy, scene, map);
+    return copy;
+}
+
+GameObject* Engine::instantiate(const GameObject& original, GameObject* parent) {
+    // A copy made as a root keeps the original's world pose; under a parent, its local one.
+    if (parent) return instantiateCopy(original, parent, nullptr, nullptr);
+    const Vec3 position = original.transform_.position();
+    const Quat rotation = original.transform_.rotation();
+    return instantiateCopy(original, nullptr, &position, &rotation);
+}
+
+GameObject* Engine::instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                                GameObject* parent) {
+    return instantiateCopy(original, parent, &position, &rotation);
+}
+
+GameObject* Engine::instantiateCopy(const GameObject& original, GameObject* parent, const Vec3* position,
+                                    const Quat* rotation) {
+    Scene* scene = parent ? parent->scene() : activeScene_;
+    if (!scene) scene = keptScene_;
+    std::unordered_map<const Object*, Object*> map;
+    GameObject* copy = copyTree(original, parent, *scene, map);
+    // Placed before it wakes up, so awake and onEnable see the final pose.
+    if (position) copy->transform_.setPosition(*position);
+    if (rotation) copy->transform_.setRotation(*rotation);
+    // Fields are copied once every copy exists, so references into the tree can be
+    // pointed at the copies.
+    MapCopyContext ctx(map);
+    for (const auto& [from, to] : map) {
+        auto* src = dynamic_cast<const Component*>(from);
+        if (!src) continue;
+        for (const FieldInfo& f : src->class_->fields()) f.copy(*src, *static_cast<Component*>(to), ctx);
+    }
+    copy->setActive(original.activeSelf_);
+    return copy;
+}
+
+// ---------------------------------------------------------------------------------
+// Destruction
+
+void Engine::destroy(GameObject* o, double delay) {
+    if (!o || o->destroying_) return;
+    if (delay > 0) {
+        timedDestroys_.push_back({Ref<Object>(o), time_.time_ + delay});
+        return;
+    }
+    markDestroying(*o);
+    destroyQueue_.emplace_back(o);
+}
+
+void Engine::destroy(Component* c, double delay) {
+    if (!c || c->destroying_) return;
+    if (delay > 0) {
+        timedDestroys_.push_back({Ref<Object>(c), time_.time_ + delay});
+        return;
+    }
+    c->destroying_ = true;
+    destroyQueue_.emplace_back(c);
+}
+
+void Engine::markDestroying(GameObject& o) {
+    o.destroying_ = true;
+    for (auto& c : o.components_) c->destroying_ = true;
+    for (GameObject* child : o.children_) markDestroying(*child);
+}
+
+void Engine::runDestroys() {
+    for (auto& t : timedDestroys_) {
+        if (!t.target || time_.time_ + kTimeEpsilon < t.due) continue;
+        Object* target = t.target.get();
+        if (auto* go = dynamic_cast<GameObject*>(target)) destroy(go);
+        else if (auto* c = dynamic_cast<Component*>(target)) destroy(c);
+        t.target.reset();
+    }
+    std::erase_if(timedDestroys_, [](const TimedDestroy& t) { return !t.target; });
+    while (!destroyQueue_.empty()) {
+        auto batch = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : batch) {
+            Object* target = ref.get();
+            if (!target) continue;  // went with an ancestor already
+            if (auto* go = dynamic_cast<GameObject*>(target)) destroyNow(*go);
+            else if (auto* c = dynamic_cast<Component*>(target)) destroyComponentNow(*c);
+        }
+    }
+    collectGarbage();
+}
+
+void Engine::destroyNow(GameObject& o) {
+    markDestroying(o);
+    if (o.activeInHierarchy_) setHierarchyActive(o, false);  // onDisable, routines stop
+    // onDestroy for every component that woke up, parents before children.
+    std::vector<GameObject*> tree{&o};
+    for (std::size_t i = 0; i < tree.size(); ++i)
+        for (GameObject* child : tree[i]->children_) tree.push_back(child);
+    for (GameObject* node : tree)
+        for (std::size_t i = 0; i < node->components_.size(); ++i) {
+            Component& c = *node->components_[i];
+            routines_->stopAll(c);
+            if (c.awoken_) callHook(c, "onDestroy", [&] { c.onDestroy(); });
+        }
+    detach(o);
+    releaseObject(o);
+}
+
+void Engine::releaseObject(GameObject& o) {
+    for (GameObject* child : o.children_) {
+        child->parent_ = nullptr;  // already detached as a whole tree
+        releaseObject(*child);
+    }
+    o.children_.clear();
+    for (auto& c : o.components_) {
+        c->released_ = true;
+        c->life_.reset();
+        routines_->stopAll(*c);
+    }
+    o.life_.reset();
+    o.transform_.life_.reset();
+    auto it = objects_.find(o.id_);
+    if (it != objects_.end()) {
+        deadObjects_.push_back(std::move(it->second));
+        objects_.erase(it);
+    }
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    if (c.released_) return;
+    GameObject& o = *c.owner_;
+    if (c.enableNotified_) {
+        c.enableNotified_ = false;
+        callHook(c, "onDisable", [&] { c.onDisable(); });
+    }
+    routines_->stopAll(c);
+    if (c.awoken_) callHook(c, "onDestroy", [&] { c.onDestroy(); });
+    auto it = std::find_if(o.components_.begin(), o.components_.end(),
+                           [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    if (it == o.components_.end()) return;
+    std::unique_ptr<Component> owned = std::move(*it);
+    o.components_.erase(it);
+    releaseComponent(std::move(owned));
+}
+
+void Engine::releaseComponent(std::unique_ptr<Component> c) {
+    c->released_ = true;
+    c->life_.reset();
+    deadComponents_.push_back(std::move(c));
+}
+
+void Engine::collectGarbage() {
+    if (deadObjects_.empty() && deadComponents_.empty()) return;
+    std::erase_if(components_, [](Component* c) { return c->released_; });
+    std::erase_if(invokes_, [](const Invoke& i) { return !i.target; });
+    deadComponents_.clear();
+    deadObjects_.clear();
+}
+
+// ---------------------------------------------------------------------------------
+// Finding
+
+void Engine::forEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive) const {
+    auto walk = [&](auto& self, GameObject& o) -> void {
+        if (o.destroying_) return;
+        if (!includeInactive && !o.activeInHierarchy_) return;
+        visit(o);
+        for (std::size_t i = 0; i < o.children_.size(); ++i) self(self, *o.children_[i]);
+    };
+    auto visitScene = [&](const Scene& s) {
+        for (std::size_t i = 0; i < s.roots.size(); ++i) walk(walk, *s.roots[i]);
+    };
+    // The active scene first, then the others (objects kept across loads last).
+    if (activeScene_) visitScene(*activeScene_);
+    for (const auto& s : scenes_)
+        if (s.get() != activeScene_ && !s->kept) visitScene(*s);
+    if (keptScene_ && keptScene_ != activeScene_) visitScene(*keptScene_);
+}
+
+GameObject* Engine::findIn(std::string_view nameOrPath, bool includeInactive) const {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        std::string_view path = nameOrPath;
+        if (path.front() == '/') path.remove_prefix(1);
+        const std::size_t slash = path.find('/');
+        const std::string_view rootName = path.substr(0, slash);
+        const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        GameObject* found = nullptr;
+        auto tryScene = [&](const Scene& s) {
+            for (GameObject* r : s.roots) {
+                if (found || r->destroying_ || r->name() != rootName) continue;
+                Transform* t = r->transform().find(rest);
+                if (t && (includeInactive || t->gameObject().activeInHierarchy())) found = &t->gameObject();
+            }
+        };
+        if (activeScene_) tryScene(*activeScene_);
+        for (const auto& s : scenes_)
+            if (!found && s.get() != activeScene_) tryScene(*s);
+        return found;
+    }
+    GameObject* found = nullptr;
+    forEachObject(
+        [&](GameObject& o) {
+            if (!found && o.name() == nameOrPath) found = &o;
+        },
+        includeInactive);
+    return found;
+}
+
+GameObject* Engine::find(std::string_view nameOrPath) const { return findIn(nameOrPath, false); }
+GameObject* Engine::findIncludingInactive(std::string_view nameOrPath) const { return findIn(nameOrPath, true); }
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    forEachObject(
+        [&](GameObject& o) {
+            if (!found && o.tag() == tag) found = &o;
+        },
+        false);
+    return found;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    forEachObject(
+        [&](GameObject& o) {
+            if (o.tag() == tag) out.push_back(&o);
+        },
+        false);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------
+// Routines, invokes, calls by name
+
+RoutineId Engine::startRoutine(Component& owner, std::string name, Routine routine) {
+    if (!owner.owner_->activeInHierarchy() || owner.destroying_) {
+        log_.warning("routine " + name + " not started: '" + owner.owner_->name() + "' is inactive");
+        return 0;
+    }
+    return routines_->start(owner, std::move(name), std::move(routine));
+}
+
+void Engine::stopRoutine(Component& owner, std::string_view name) { routines_->stop(owner, name); }
+void Engine::stopRoutine(RoutineId id) { routines_->stop(id); }
+void Engine::stopAllRoutines(Component& owner) { routines_->stopAll(owner); }
+bool Engine::isRoutineRunning(const Component& owner, std::string_view name) const {
+    return routines_->isRunning(owner, name);
+}
+bool Engine::isRoutineRunning(RoutineId id) const { return routines_->isRunning(id); }
+std::size_t Engine::routineCount() const { return routines_->count(); }
+
+void Engine::invoke(Component& target, std::string method, double delay, double repeatRate) {
+    invokes_.push_back({Ref<Component>(&target), std::move(method), time_.time_ + std::max(0.0, delay), repeatRate});
+}
+
+void Engine::cancelInvoke(Component& target, std::optional<std::string_view> method) {
+    for (auto& i : invokes_)
+        if (i.target == &target && (!method || i.method == *method)) i.target.reset();
+}
+
+bool Engine::isInvoking(const Component& target, std::string_view method) const {
+    return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invoke& i) {
+        return i.target.get() == &target && i.method == method;
+    });
+}
+
+void Engine::runDueInvokes() {
+    const std::size_t n = invokes_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!invokes_[i].target || time_.time_ + kTimeEpsilon < invokes_[i].due) continue;
+        Component* target = invokes_[i].target.get();
+        const std::string method = invokes_[i].method;
+        if (invokes_[i].rate > 0) invokes_[i].due += invokes_[i].rate;
+        else invokes_[i].target.reset();
+        if (!target->destroying_) callMethod(*target, method);
+    }
+    std::erase_if(invokes_, [](const Invoke& i) { return !i.target; });
+}
+
+bool Engine::callMethod(Component& target, std::string_view name, const MessageArg& arg) {
+    const MethodInfo* m = target.classInfo().method(name);
+    if (!m) return false;
+    std::string error;
+    bool ok = false;
+    callHook(target, m->name.c_str(), [&] { ok = m->call(target, arg, error); });
+    if (!ok && !error.empty()) log_.error("cannot call " + target.className() + "." + m->name + ": " + error);
+    return ok;
+}
+
+void Engine::addModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
+
+}  // namespace duskfall

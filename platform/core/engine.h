@@ -1,0 +1,315 @@
+#pragma once
+// Engine: one running process of the game. It owns the objects, their scenes, time,
+// randomness, the log, the preference store, the assets and the modules (physics,
+// navigation). Nothing is global: two engines in one process never see each other,
+// and what the game calls process-wide (statics, objects kept across scene loads,
+// singletons) lives in the engine.
+//
+// A frame (`step`) runs these phases in order:
+//   1. apply a pending scene load
+//   2. advance time (scaled by timeScale) and run the fixed steps due by the
+//      accumulator: components' fixedUpdate, then the modules' fixedStep (physics and
+//      trigger events)
+//   3. pending `start`s
+//   4. `update`, then the modules' frameUpdate (navigation)
+//   5. routines whose wait is over
+//   6. `lateUpdate`
+//   7. due invokes
+//   8. deferred destroys (requests of this frame, and timed ones now due)
+//   9. frame count + 1
+// Objects made during a phase join from the next phase that reaches them; an object
+// destroyed during a frame is still readable until phase 8 and takes no further
+// update calls.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <stdexcept>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/asset.h"
+#include "platform/core/clock.h"
+#include "platform/core/component.h"
+#include "platform/core/engine_module.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/reflection.h"
+#include "platform/core/time.h"
+#include "platform/core/value.h"
+#include "platform/prefs/prefs.h"
+
+namespace duskfall {
+
+class RoutineScheduler;
+class SceneManager;
+
+/// A loaded scene: its root objects in order, its templates, its settings.
+struct Scene {
+    int handle = 0;
+    std::string name;
+    int buildIndex = -1;
+    std::vector<GameObject*> roots;
+    std::vector<GameObject*> templates;
+    /// The "settings" member of the scene file (navigation sizes and the like).
+    Value settings;
+    /// While true the scene's objects are being built: none is active yet.
+    bool loading = false;
+    bool kept = false;  ///< the scene of objects kept across loads
+};
+
+/// Screen size in pixels, as the window driver (or a test) sets it.
+struct Screen {
+    int width = 1920;
+    int height = 1080;
+};
+
+struct EngineOptions {
+    std::uint64_t seed = 1;
+    /// The component classes; default: the platform's own.
+    std::shared_ptr<const ComponentRegistry> registry;
+    /// The store backend; default: an empty memory store.
+    std::shared_ptr<PreferenceStore> store;
+    /// Default: the system clock.
+    std::shared_ptr<Clock> clock;
+    double fixedDeltaTime = 0.02;
+    /// Real seconds one `step()` advances (the headless driver's frame).
+    double frameDeltaTime = 1.0 / 60.0;
+};
+
+/// The registry of the platform's own component classes.
+std::shared_ptr<const ComponentRegistry> platformRegistry();
+/// Adds the platform's component classes (UI, media, physics, navigation, kit).
+void registerPlatformComponents(ComponentRegistry& registry);
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Services.
+    Time& time() { return time_; }
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+    Prefs& prefs() { return prefs_; }
+    Clock& clock() { return *clock_; }
+    AssetLibrary& assets() { return assets_; }
+    Screen& screen() { return screen_; }
+    SceneManager& scenes() { return *sceneManager_; }
+    const ComponentRegistry& registry() const { return *registry_; }
+
+    // Objects.
+    /// A new active root object in the active scene (or under `parent`).
+    GameObject* createObject(std::string name = "GameObject", GameObject* parent = nullptr);
+    /// Deep copy of an object or template with its described component fields;
+    /// references inside the copied tree point at the copies. The copy's components
+    /// wake up at once when it is active.
+    GameObject* instantiate(const GameObject& original, GameObject* parent = nullptr);
+    GameObject* instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                            GameObject* parent = nullptr);
+    /// Destroys at the end of this frame, or once `delay` scaled seconds have passed.
+    void destroy(GameObject* object, double delay = 0);
+    void destroy(Component* component, double delay = 0);
+    /// Moves a root object into the scene that survives scene loads.
+    void keepAcrossLoads(GameObject& object);
+
+    /// First active object by name, or by path ("Canvas/Panel") when it contains '/'.
+    GameObject* find(std::string_view nameOrPath) const;
+    /// The same, inactive objects included (templates never).
+    GameObject* findIncludingInactive(std::string_view nameOrPath) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    template <class T>
+    T* findFirst(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> findAll(bool includeInactive = false) const;
+    /// Visits every object of every loaded scene, depth first in scene order.
+    void forEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive = true) const;
+
+    // Scenes (the scene manager builds on these).
+    Scene* activeScene() const { return activeScene_; }
+    Scene& keptScene() { return *keptScene_; }
+    const std::vector<std::unique_ptr<Scene>>& loadedScenes() const { return scenes_; }
+    /// A new empty scene in the loading state (objects made in it stay inactive).
+    Scene& createScene(std::string name, int buildIndex = -1);
+    /// Ends the loading state: the scene's active objects wake up, modules are told.
+    void finishSceneLoad(Scene& scene);
+    void setActiveScene(Scene& scene);
+    /// Destroys every object of the scene now (onDisable, onDestroy) and drops it.
+    void unloadScene(Scene& scene);
+    /// Moves an object under another (or to the roots of its scene with nullptr).
+    /// Refused (with a log line) when `newParent` is the object or one of its descendants.
+    void reparent(GameObject& object, GameObject* newParent, bool worldPositionStays = true);
+    /// A new object in a given scene or under a parent; templates when `asTemplate`.
+    GameObject* createObjectIn(Scene& scene, std::string name, GameObject* parent, bool asTemplate = false);
+
+    // Frames.
+    void step();
+    void step(double realDeltaSeconds);
+    void runFrames(int frames);
+    /// Steps frames of `frameDeltaTime` until `realSeconds` have passed.
+    void runSeconds(double realSeconds);
+    double frameDeltaTime() const { return frameDelta_; }
+    void setFrameDeltaTime(double dt) { if (dt > 0) frameDelta_ = dt; }
+    void setApplicationFocus(bool focused);
+    bool applicationFocused() const { return focused_; }
+
+    // Routines, invokes and calls by name (the component helpers use these).
+    RoutineId startRoutine(Component& owner, std::string name, Routine routine);
+    void stopRoutine(Component& owner, std::string_view name);
+    void stopRoutine(RoutineId id);
+    void stopAllRoutines(Component& owner);
+    bool isRoutineRunning(const Component& owner, std::string_view name) const;
+    bool isRoutineRunning(RoutineId id) const;
+    std::size_t routineCount() const;
+    void invoke(Component& target, std::string method, double delay, double repeatRate = 0);
+    void cancelInvoke(Component& target, std::optional<std::string_view> method = std::nullopt);
+    bool isInvoking(const Component& target, std::string_view method) const;
+    /// Calls a registered method by name; false when the class has none. A method
+    /// whose argument does not fit logs an error and returns false.
+    bool callMethod(Component& target, std::string_view method, const MessageArg& arg = {});
+
+    // Modules and process-wide state.
+    void addModule(std::unique_ptr<EngineModule> module);
+    template <class M>
+    M* findModule() const;
+    template <class M>
+    M& module() const;
+    /// Per-engine state of a type, made on first use (what the game calls statics).
+    template <class T>
+    T& processState();
+
+private:
+    friend class GameObject;
+    friend class Component;
+    struct Invoke;
+    struct TimedDestroy;
+
+    // Lifecycle (lifecycle.cpp).
+    void refreshActivity(GameObject& object);
+    void setHierarchyActive(GameObject& object, bool active);
+    void activateComponent(Component& c);
+    void deactivateComponent(Component& c);
+    void componentAdded(Component& c);
+    void setComponentEnabled(Component& c, bool enabled);
+    bool computeActiveInHierarchy(const GameObject& object) const;
+    template <class F>
+    void callHook(Component& c, const char* hook, F&& call) {
+        // A failing component is logged and the frame goes on, as engines do.
+        try {
+            call();
+        } catch (const std::exception& e) {
+            hookFailed(c, hook, e.what());
+        } catch (...) {
+            hookFailed(c, hook, "unknown exception");
+        }
+    }
+    void hookFailed(Component& c, const char* hook, const char* what);
+    void queueStart(Component& c);
+    void releaseComponent(std::unique_ptr<Component> c);
+    void collectGarbage();
+
+    // Frame phases (engine.cpp).
+    void advanceTime(double realDelta);
+    void runFixedSteps();
+    void runPendingStarts();
+    void runUpdates();
+    void runLateUpdates();
+    void runDueInvokes();
+    void runDestroys();
+    void destroyNow(GameObject& object);
+    void destroyComponentNow(Component& c);
+    void releaseObject(GameObject& object);
+    void markDestroying(GameObject& object);
+    void detach(GameObject& object);
+    void attachRoot(GameObject& object, Scene& scene);
+    std::uint64_t nextId() { return ++lastId_; }
+    GameObject* findIn(std::string_view nameOrPath, bool includeInactive) const;
+    GameObject* instantiateCopy(const GameObject& original, GameObject* parent, const Vec3* position,
+                                const Quat* rotation);
+    GameObject* copyTree(const GameObject& original, GameObject* parent, Scene& scene,
+                         std::unordered_map<const Object*, Object*>& map);
+    const ClassInfo& classInfoFor(std::type_index type);
+
+    std::shared_ptr<const ComponentRegistry> registry_;
+    Time time_;
+    Random random_;
+    Log log_;
+    Prefs prefs_;
+    std::shared_ptr<Clock> clock_;
+    AssetLibrary assets_;
+    Screen screen_;
+    double frameDelta_;
+    bool focused_ = true;
+    std::uint64_t lastId_ = 0;
+    int lastSceneHandle_ = 0;
+
+    std::unordered_map<std::uint64_t, std::unique_ptr<GameObject>> objects_;
+    std::vector<std::unique_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    Scene* keptScene_ = nullptr;
+    std::vector<Component*> components_;  // every live component, in creation order
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<std::unique_ptr<GameObject>> deadObjects_;     // freed after components_ is compacted
+    std::vector<std::unique_ptr<Component>> deadComponents_;
+    std::vector<TimedDestroy> timedDestroys_;
+    std::vector<Invoke> invokes_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<SceneManager> sceneManager_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> processState_;
+    std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> fallbackClasses_;
+};
+
+template <class T>
+T* Engine::findFirst(bool includeInactive) const {
+    T* found = nullptr;
+    forEachObject(
+        [&](GameObject& o) {
+            if (!found) found = o.getComponent<T>();
+        },
+        includeInactive);
+    return found;
+}
+
+template <class T>
+std::vector<T*> Engine::findAll(bool includeInactive) const {
+    std::vector<T*> out;
+    forEachObject(
+        [&](GameObject& o) {
+            for (T* t : o.getComponents<T>()) out.push_back(t);
+        },
+        includeInactive);
+    return out;
+}
+
+template <class M>
+M* Engine::findModule() const {
+    for (const auto& m : modules_)
+        if (auto* found = dynamic_cast<M*>(m.get())) return found;
+    return nullptr;
+}
+
+template <class M>
+M& Engine::module() const {
+    M* m = findModule<M>();
+    if (!m) throw std::logic_error(std::string("engine module not installed: ") + typeid(M).name());
+    return *m;
+}
+
+template <class T>
+T& Engine::processState() {
+    auto& slot = processState_[typeid(T)];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+}
+
+}  // namespace duskfall

@@ -1,0 +1,104 @@
+// Activation, enabling and the start queue: when components get awake, onEnable,
+// onDisable and start.
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/routine_scheduler.h"
+
+namespace duskfall {
+
+bool Engine::computeActiveInHierarchy(const GameObject& o) const {
+    if (o.template_ || !o.activeSelf_) return false;
+    if (o.parent_) return o.parent_->activeInHierarchy_;
+    return o.scene_ && !o.scene_->loading;
+}
+
+void Engine::refreshActivity(GameObject& o) {
+    const bool now = computeActiveInHierarchy(o);
+    if (now != o.activeInHierarchy_) setHierarchyActive(o, now);
+}
+
+void Engine::setHierarchyActive(GameObject& o, bool active) {
+    o.activeInHierarchy_ = active;
+    // Index loops: a callback may add components or children while we walk.
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        if (o.activeInHierarchy_ != active) return;  // a callback flipped it back
+        Component& c = *o.components_[i];
+        if (active) activateComponent(c);
+        else deactivateComponent(c);
+    }
+    std::vector<Ref<GameObject>> children(o.children_.begin(), o.children_.end());
+    for (auto& child : children) {
+        if (!child || o.activeInHierarchy_ != active) continue;
+        refreshActivity(*child);
+    }
+}
+
+void Engine::activateComponent(Component& c) {
+    if (c.released_) return;
+    GameObject& o = *c.owner_;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        callHook(c, "awake", [&] { c.awake(); });
+    }
+    if (c.enabled_ && !c.enableNotified_ && !c.destroying_ && o.activeInHierarchy_) {
+        c.enableNotified_ = true;
+        callHook(c, "onEnable", [&] { c.onEnable(); });
+        queueStart(c);
+    }
+}
+
+void Engine::deactivateComponent(Component& c) {
+    if (c.enableNotified_) {
+        c.enableNotified_ = false;
+        callHook(c, "onDisable", [&] { c.onDisable(); });
+    }
+    routines_->stopAll(c);
+}
+
+void Engine::queueStart(Component& c) {
+    if (c.started_ || c.startQueued_) return;
+    c.startQueued_ = true;
+    pendingStarts_.emplace_back(&c);
+}
+
+void Engine::componentAdded(Component& c) {
+    components_.push_back(&c);
+    if (c.owner_->activeInHierarchy_) activateComponent(c);
+}
+
+void Engine::setComponentEnabled(Component& c, bool enabled) {
+    c.enabled_ = enabled;
+    if (!c.owner_->activeInHierarchy_) return;
+    if (enabled) {
+        activateComponent(c);
+    } else if (c.enableNotified_) {
+        // Disabling a component alone keeps its routines running; only deactivating
+        // the object stops them.
+        c.enableNotified_ = false;
+        callHook(c, "onDisable", [&] { c.onDisable(); });
+    }
+}
+
+void Engine::runPendingStarts() {
+    // Components enabled by a start() get theirs in the same phase.
+    while (!pendingStarts_.empty()) {
+        auto batch = std::move(pendingStarts_);
+        pendingStarts_.clear();
+        for (auto& ref : batch) {
+            Component* c = ref.get();
+            if (!c) continue;
+            c->startQueued_ = false;
+            if (c->started_ || !c->isActiveAndEnabled()) continue;  // queued again on the next onEnable
+            c->started_ = true;
+            callHook(*c, "start", [&] { c->start(); });
+        }
+    }
+}
+
+void Engine::hookFailed(Component& c, const char* hook, const char* what) {
+    log_.error(c.className() + "." + hook + " on '" + c.owner_->name() + "' failed: " + what);
+}
+
+}  // namespace duskfall

@@ -1,0 +1,31 @@
+#include "platform/core/log.h"
+
+#include <algorithm>
+
+namespace duskfall {
+
+void Log::write(LogLevel level, std::string text) {
+    if (!enabled_) return;
+    lines_.push_back({level, std::move(text)});
+    for (auto& sink : sinks_) sink(lines_.back());
+}
+
+bool Log::contains(const std::string& text) const {
+    return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; });
+}
+
+std::size_t Log::count(LogLevel level) const {
+    return static_cast<std::size_t>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+}
+
+const char* logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+}  // namespace duskfall

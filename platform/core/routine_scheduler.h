@@ -1,0 +1,68 @@
+#pragma once
+// The engine's routine scheduler (internal to the engine; components use the helpers
+// on Component). Routines resume in the order they were started.
+
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/routine.h"
+
+namespace duskfall {
+
+class Component;
+class Log;
+class Time;
+class RoutineScheduler;
+
+struct RoutineTask {
+    RoutineId id = 0;
+    Component* owner = nullptr;
+    std::string name;
+    RoutineScheduler* scheduler = nullptr;
+    Routine root;
+    Routine::Handle leaf;  // the innermost running coroutine
+    RoutineWait wait;
+    double waitUntilTime = 0;
+    std::uint64_t waitFrame = 0;  // the frame the wait began in
+    bool finished = false;
+    bool cancelled = false;
+    bool running = false;
+    std::exception_ptr error;
+};
+
+class RoutineScheduler {
+public:
+    RoutineScheduler(Time& time, Log& log) : time_(time), log_(log) {}
+    ~RoutineScheduler();
+
+    RoutineId start(Component& owner, std::string name, Routine routine);
+    void stop(const Component& owner, std::string_view name);
+    void stop(RoutineId id);
+    void stopAll(const Component& owner);
+    bool isRunning(const Component& owner, std::string_view name) const;
+    bool isRunning(RoutineId id) const;
+    std::size_t count() const;
+
+    /// Resumes every routine whose wait is over (the routine phase of a frame).
+    void resumeDue();
+
+    // Called from the awaitables.
+    void beginWait(RoutineTask& task, RoutineWait wait);
+
+private:
+    bool due(const RoutineTask& t) const;
+    void resume(RoutineTask& t);
+    void cancel(RoutineTask& t);
+    void sweep();
+
+    Time& time_;
+    Log& log_;
+    RoutineId lastId_ = 0;
+    std::vector<std::unique_ptr<RoutineTask>> tasks_;
+};
+
+}  // namespace duskfall

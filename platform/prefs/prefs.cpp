@@ -1,0 +1,22 @@
+#include "platform/prefs/prefs.h"
+
+namespace duskfall {
+
+Prefs::Prefs(std::shared_ptr<PreferenceStore> store)
+    : store_(store ? std::move(store) : std::make_shared<MemoryPreferenceStore>()) {}
+
+void Prefs::setInt(const std::string& key, std::int32_t value) {
+    store_->setInt(key, value);
+    notify(key, PrefValue{PrefValue::Kind::Int, value, {}});
+}
+
+void Prefs::setString(const std::string& key, const std::string& value) {
+    store_->setString(key, value);
+    notify(key, PrefValue{PrefValue::Kind::String, 0, value});
+}
+
+void Prefs::notify(const std::string& key, const PrefValue& value) {
+    for (auto& o : observers_) o(key, value);
+}
+
+}  // namespace duskfall

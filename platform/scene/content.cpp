@@ -1,0 +1,101 @@
+#include "platform/scene/content.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/json.h"
+#include "platform/core/reflection.h"
+
+namespace duskfall {
+
+ContentError::ContentError(std::string file, std::string path, std::string message)
+    : std::runtime_error(file + (path.empty() ? "" : ": " + path) + ": " + message),
+      file_(std::move(file)),
+      path_(std::move(path)),
+      message_(std::move(message)) {}
+
+std::string readTextFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(file.string(), "", "cannot be read");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+namespace {
+Value parseFile(const std::filesystem::path& file) {
+    try {
+        return parseJson(readTextFile(file));
+    } catch (const JsonError& e) {
+        throw ContentError(file.string(), "", std::string("not valid JSON: ") + e.what());
+    }
+}
+
+// Assets have no references to resolve: a context that refuses them.
+class NoReferences final : public ReadContext {
+public:
+    GameObject* resolveObject(const Value& v) override {
+        if (v.isNull()) return nullptr;
+        throw FieldError("asset metadata cannot refer to objects");
+    }
+    const Asset* resolveAsset(const Value& v, std::type_index) override {
+        if (v.isNull()) return nullptr;
+        throw FieldError("asset metadata cannot refer to assets");
+    }
+};
+}  // namespace
+
+Content Content::load(const std::filesystem::path& dir) {
+    Content c;
+    c.dir_ = dir;
+    const auto buildFile = dir / "build.json";
+    const Value build = parseFile(buildFile);
+    const Value* scenes = build.find("scenes");
+    if (!scenes || !scenes->isArray()) throw ContentError(buildFile.string(), "scenes", "expected an array of scene names");
+    for (std::size_t i = 0; i < scenes->size(); ++i) {
+        const Value& v = scenes->asArray()[i];
+        const std::string at = "scenes[" + std::to_string(i) + "]";
+        if (!v.isString() || v.asString().empty()) throw ContentError(buildFile.string(), at, "expected a scene name");
+        if (c.buildIndex(v.asString()) >= 0)
+            throw ContentError(buildFile.string(), at, "scene \"" + v.asString() + "\" is listed twice");
+        c.build_.push_back(v.asString());
+    }
+    if (std::filesystem::exists(c.assetsFile())) c.assets_ = parseFile(c.assetsFile());
+    return c;
+}
+
+int Content::buildIndex(const std::string& scene) const {
+    for (std::size_t i = 0; i < build_.size(); ++i)
+        if (build_[i] == scene) return static_cast<int>(i);
+    return -1;
+}
+
+std::optional<std::string> Content::sceneAt(int index) const {
+    if (index < 0 || index >= static_cast<int>(build_.size())) return std::nullopt;
+    return build_[static_cast<std::size_t>(index)];
+}
+
+std::filesystem::path Content::sceneFile(const std::string& scene) const { return dir_ / "scenes" / (scene + ".json"); }
+
+void Content::loadAssets(AssetLibrary& library, const ComponentRegistry& registry) const {
+    if (assets_.isNull()) return;
+    const std::string file = assetsFile().string();
+    if (!assets_.isObject()) throw ContentError(file, "", "expected an object of asset kinds");
+    NoReferences ctx;
+    for (const auto& [kind, entries] : assets_.members()) {
+        const auto* factory = registry.assetKind(kind);
+        if (!factory) throw ContentError(file, kind, "unknown asset kind \"" + kind + "\"");
+        if (!entries.isObject()) throw ContentError(file, kind, "expected an object of named assets");
+        for (const auto& [name, meta] : entries.members()) {
+            try {
+                std::shared_ptr<Asset> asset = (*factory)(meta.isNull() ? Value::object() : meta, ctx);
+                asset->name = name;
+                library.add(std::move(asset));
+            } catch (const FieldError& e) {
+                throw ContentError(file, kind + "." + name + e.path(), e.what());
+            }
+        }
+    }
+}
+
+}  // namespace duskfall

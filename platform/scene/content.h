@@ -1,0 +1,56 @@
+#pragma once
+// The game's content folder: content/build.json (the scenes in build order; a scene's
+// build index is its position), content/scenes/<name>.json and content/assets.json.
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/value.h"
+
+namespace duskfall {
+
+class AssetLibrary;
+class ComponentRegistry;
+
+/// A content file that cannot be used: names the file, the JSON path and the fault.
+class ContentError : public std::runtime_error {
+public:
+    ContentError(std::string file, std::string path, std::string message);
+    const std::string& file() const { return file_; }
+    const std::string& jsonPath() const { return path_; }
+    const std::string& message() const { return message_; }
+
+private:
+    std::string file_, path_, message_;
+};
+
+class Content {
+public:
+    /// Reads build.json (required) and assets.json (optional). Throws ContentError.
+    static Content load(const std::filesystem::path& dir);
+
+    const std::filesystem::path& dir() const { return dir_; }
+    const std::vector<std::string>& buildList() const { return build_; }
+    /// Build index of a scene, or -1 when it is not in the build list.
+    int buildIndex(const std::string& scene) const;
+    std::optional<std::string> sceneAt(int buildIndex) const;
+    std::filesystem::path sceneFile(const std::string& scene) const;
+    std::filesystem::path assetsFile() const { return dir_ / "assets.json"; }
+    const Value& assets() const { return assets_; }
+
+    /// Fills a library from assets.json: {"<Kind>": {"<name>": {metadata...}}}.
+    void loadAssets(AssetLibrary& library, const ComponentRegistry& registry) const;
+
+private:
+    std::filesystem::path dir_;
+    std::vector<std::string> build_;
+    Value assets_;
+};
+
+/// Reads a whole file; throws ContentError naming it when it cannot be read.
+std::string readTextFile(const std::filesystem::path& file);
+
+}  // namespace duskfall

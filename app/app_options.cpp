@@ -1,0 +1,32 @@
+#include "app/app_options.h"
+
+#include <cstdlib>
+
+namespace duskfall {
+
+std::shared_ptr<PreferenceStore> openStore(const StoreOptions& options, std::string* notice) {
+    if (options.memory) return std::make_shared<MemoryPreferenceStore>();
+    const std::filesystem::path file = options.path.empty() ? defaultPreferenceFile() : std::filesystem::path(options.path);
+    try {
+        OpenedStore opened = openPreferenceStore(
+            file, options.resetDamaged ? DamagedStorePolicy::StartEmpty : DamagedStorePolicy::Fail);
+        if (opened.movedAside && notice)
+            *notice = "store " + file.string() + " was damaged; kept as " + opened.movedAside->string() +
+                      ", starting on an empty store";
+        return std::move(opened.store);
+    } catch (const PreferenceStoreError& e) {
+        throw CommandError(std::string(e.what()) +
+                           (options.resetDamaged ? "" : " (run with --reset-damaged-store to start on an empty store)"));
+    }
+}
+
+std::filesystem::path contentDir(const std::string& option) {
+    if (!option.empty()) return option;
+    if (const char* env = std::getenv("DUSKFALL_CONTENT"); env && *env) return env;
+#ifdef DUSKFALL_CONTENT_DIR
+    if (std::filesystem::exists(std::filesystem::path(DUSKFALL_CONTENT_DIR) / "build.json")) return DUSKFALL_CONTENT_DIR;
+#endif
+    return "content";
+}
+
+}  // namespace duskfall

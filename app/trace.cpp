@@ -1,0 +1,70 @@
+#include "app/trace.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/core/engine.h"
+#include "platform/core/json.h"
+#include "platform/scene/scene_manager.h"
+
+namespace duskfall {
+
+Trace::Trace(Options options) : options_(std::move(options)) {}
+
+Trace::~Trace() {
+    if (file_) std::fclose(file_);
+}
+
+void Trace::open() {
+    if (options_.file.empty()) return;
+    file_ = std::fopen(options_.file.c_str(), "w");
+    if (!file_) throw std::runtime_error("cannot write trace file " + options_.file + ": " + std::strerror(errno));
+}
+
+void Trace::attach(Engine& engine) {
+    engine_ = &engine;
+    engine.scenes().addLoadObserver([this](const Scene& s) {
+        event("scene", Value::object({{"name", s.name}, {"buildIndex", s.buildIndex}}));
+    });
+    engine.prefs().addObserver([this](const std::string& key, const PrefValue& v) {
+        event("store", Value::object({{"key", key},
+                                      {"value", v.kind == PrefValue::Kind::Int ? Value(v.intValue) : Value(v.stringValue)}}));
+    });
+    engine.log().addSink([this](const LogLine& line) {
+        event("log", Value::object({{"level", logLevelName(line.level)}, {"text", line.text}}));
+    });
+}
+
+void Trace::event(const std::string& kind, Value fields) {
+    Value e = Value::object();
+    if (engine_) {
+        e.set("frame", static_cast<std::int64_t>(engine_->time().frameCount()));
+        // Rounded to microseconds so that equal runs print equal traces.
+        e.set("time", std::round(engine_->time().time() * 1e6) / 1e6);
+    }
+    e.set("event", kind);
+    if (fields.isObject())
+        for (auto& [k, v] : fields.members()) e.set(k, v);
+    if (file_) {
+        const std::string line = toJson(e) + "\n";
+        std::fwrite(line.data(), 1, line.size(), file_);
+    }
+    if (options_.printJson) std::printf("%s\n", toJson(e).c_str());
+    else if (options_.printText) std::printf("%s\n", textLine(e).c_str());
+    events_.push_back(std::move(e));
+}
+
+std::string Trace::textLine(const Value& e) const {
+    std::string out;
+    if (const Value* f = e.find("frame")) out += "[" + std::to_string(f->asInt()) + "] ";
+    out += e.find("event")->asString();
+    for (const auto& [k, v] : e.members()) {
+        if (k == "frame" || k == "time" || k == "event") continue;
+        out += " " + k + "=" + (v.isString() ? v.asString() : toJson(v));
+    }
+    return out;
+}
+
+}  // namespace duskfall

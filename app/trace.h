@@ -1,0 +1,45 @@
+#pragma once
+// The run trace of `duskfall sim`: one event per line with the frame and simulated
+// time it happened at. Written as text or JSON lines to stdout and, with --trace, as
+// JSON lines to a file. The engine's scene loads, store writes and log lines are
+// hooked in by `attach`.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/value.h"
+
+namespace duskfall {
+
+class Engine;
+
+class Trace {
+public:
+    struct Options {
+        bool printText = true;  ///< human-readable lines on stdout
+        bool printJson = false; ///< JSON lines on stdout instead
+        std::string file;       ///< JSON lines to this file when not empty
+    };
+
+    explicit Trace(Options options);
+    ~Trace();
+
+    /// Throws std::runtime_error when the trace file cannot be opened.
+    void open();
+    /// Subscribes to the engine's scene loads, store writes and log lines.
+    void attach(Engine& engine);
+    /// Records one event: `fields` is an object whose members follow frame, time, event.
+    void event(const std::string& kind, Value fields = Value::object());
+    const std::vector<Value>& events() const { return events_; }
+
+private:
+    std::string textLine(const Value& e) const;
+    Options options_;
+    Engine* engine_ = nullptr;
+    std::FILE* file_ = nullptr;
+    std::vector<Value> events_;
+};
+
+}  // namespace duskfall

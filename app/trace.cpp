@@ -58,7 +58,9 @@ void Trace::event(const std::string& kind, Value fields) {
 
 std::string Trace::textLine(const Value& e) const {
     std::string out;
-    if (const Value* f = e.find("frame")) out += "[" + std::to_string(f->asInt()) + "] ";
+    if (const Value* f = e.find("frame")) {
+        out.append("[").append(std::to_string(f->asInt())).append("] ");
+    }
     out += e.find("event")->asString();
     for (const auto& [k, v] : e.members()) {
         if (k == "frame" || k == "time" || k == "event") continue;

@@ -63,6 +63,7 @@ void Engine::step(double realDelta) {
     advanceTime(realDelta);
     runFixedSteps();
     runPendingStarts();
+    for (auto& m : modules_) m->beforeUpdate();
     runUpdates();
     for (auto& m : modules_) m->frameUpdate(time_.deltaTime_);
     routines_->resumeDue();

@@ -11,7 +11,7 @@
 //      accumulator: components' fixedUpdate, then the modules' fixedStep (physics and
 //      trigger events)
 //   3. pending `start`s
-//   4. `update`, then the modules' frameUpdate (navigation)
+//   4. the modules' beforeUpdate (input), `update`, the modules' frameUpdate (navigation)
 //   5. routines whose wait is over
 //   6. `lateUpdate`
 //   7. due invokes

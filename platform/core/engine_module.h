@@ -13,6 +13,8 @@ public:
     virtual ~EngineModule() = default;
     /// One fixed step of `dt` scaled seconds, after the components' fixedUpdate.
     virtual void fixedStep(double dt) { (void)dt; }
+    /// Once a frame, just before the components' update (input is latched here).
+    virtual void beforeUpdate() {}
     /// Once a frame, after the components' update (navigation moves agents here).
     virtual void frameUpdate(double dt) { (void)dt; }
     /// After a scene's objects exist, before any of them wakes up (bake navigation here).

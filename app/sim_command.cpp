@@ -1,13 +1,12 @@
 #include "app/sim_command.h"
 
 #include <CLI/CLI.hpp>
-#include <chrono>
 #include <cstdio>
+#include <fstream>
 
-#include "app/trace.h"
-#include "game/common/game_registry.h"
-#include "platform/core/engine.h"
-#include "platform/scene/scene_manager.h"
+#include "app/sim_run.h"
+#include "platform/core/json.h"
+#include "platform/scene/content.h"
 
 namespace duskfall {
 
@@ -15,59 +14,117 @@ void addSimCommand(CLI::App& app, SimOptions& o) {
     CLI::App* sim = app.add_subcommand("sim", "Run a scene headless and print its trace");
     sim->add_option("--scene", o.scene, "Scene to boot (default: the first of the build list)");
     auto* frames = sim->add_option("--frames", o.frames, "Frames to run (1/60 s each)")->check(CLI::NonNegativeNumber);
-    auto* seconds = sim->add_option("--seconds", o.seconds, "Real seconds to run")->check(CLI::NonNegativeNumber);
+    auto* seconds = sim->add_option("--seconds", o.seconds, "Real seconds to run (default 10)")->check(CLI::NonNegativeNumber);
     frames->excludes(seconds);
+    sim->add_option("--until", o.until, "Stop early: result, scene:NAME or seconds:S");
     sim->add_option("--seed", o.seed, "Random seed");
+    sim->add_option("--set", o.sets, "KEY=VALUE store write before the run (repeatable; quote string values)");
+    sim->add_option("--script", o.scriptFile, "Timed actions, one a line");
     auto* prefs = sim->add_option("--prefs", o.store.path, "Store file (default: $DUSKFALL_PREFS or the user data folder)");
     sim->add_flag("--memory", o.store.memory, "Use an empty store kept in memory")->excludes(prefs);
     sim->add_flag("--reset-damaged-store", o.store.resetDamaged, "Move a damaged store aside and start empty");
     sim->add_option("--content", o.content, "Content folder (build.json, scenes/, assets.json)");
     sim->add_option("--trace", o.traceFile, "Write the trace as JSON lines to this file");
+    sim->add_option("--replay", o.replayFile, "Run the run a trace file records and compare");
     sim->add_flag("--json", o.json, "Print the trace as JSON lines");
     sim->add_flag("--quiet", o.quiet, "Print only the summary");
 }
 
-int runSim(const SimOptions& o) {
-    std::string notice;
-    EngineOptions engineOptions;
-    engineOptions.seed = o.seed;
-    engineOptions.registry = gameRegistry();
-    engineOptions.store = openStore(o.store, &notice);
-    Engine engine(std::move(engineOptions));
+namespace {
 
-    Trace trace({!o.quiet && !o.json, !o.quiet && o.json, o.traceFile});
-    trace.open();
-    trace.attach(engine);
-    if (!notice.empty()) engine.log().warning(notice);
-
+RunSpec specFromOptions(const SimOptions& o) {
+    RunSpec spec;
+    spec.scene = o.scene;
+    spec.seed = o.seed;
+    spec.frames = o.frames;
+    spec.seconds = o.seconds;
+    spec.until = o.until;
+    spec.content = o.content;
     try {
-        engine.scenes().setContent(std::make_shared<const Content>(Content::load(contentDir(o.content))));
-    } catch (const ContentError& e) {
+        for (const std::string& s : o.sets) spec.sets.push_back(parseSetOption(s));
+    } catch (const ScriptError& e) {
         throw CommandError(e.what());
     }
-    std::string scene = o.scene;
-    if (scene.empty()) {
-        auto first = engine.scenes().content()->sceneAt(0);
-        if (!first) throw CommandError("the build list is empty: no scene to boot");
-        scene = *first;
+    if (!o.scriptFile.empty()) {
+        try {
+            spec.scriptText = readTextFile(o.scriptFile);
+        } catch (const ContentError& e) {
+            throw CommandError(std::string("script ") + e.what());
+        }
+        spec.scriptName = o.scriptFile;
     }
-    if (!engine.scenes().hasScene(scene)) throw CommandError("scene \"" + scene + "\" is not in the build list");
-    try {
-        engine.scenes().loadNow(scene);
-    } catch (const ContentError& e) {
-        throw CommandError(std::string("scene \"") + scene + "\" cannot be loaded: " + e.what());
+    return spec;
+}
+
+void printSummary(const RunResult& r) {
+    std::fprintf(stderr, "summary: scene %s, %llu frames, simulated %.2f s (run %.2f s) in %.3f s wall, stopped by %s\n",
+                 r.scene.c_str(), static_cast<unsigned long long>(r.frames), r.simulatedSeconds, r.runSeconds,
+                 r.wallSeconds, r.stopReason.c_str());
+}
+
+// Wall-clock facts differ between equal runs; everything else must match.
+Value comparable(Value e) {
+    if (e.isObject()) std::erase_if(e.members(), [](const auto& m) { return m.first == "wall"; });
+    return e;
+}
+
+int replay(const SimOptions& o) {
+    std::ifstream in(o.replayFile);
+    if (!in) throw CommandError("cannot read trace " + o.replayFile);
+    std::vector<Value> recorded;
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty()) continue;
+        try {
+            recorded.push_back(parseJson(line));
+        } catch (const JsonError& e) {
+            throw CommandError(o.replayFile + ":" + std::to_string(lineNo) + ": not a trace event: " + e.what());
+        }
     }
+    if (recorded.empty() || !recorded.front().find("event") || recorded.front().find("event")->asString() != "run")
+        throw CommandError(o.replayFile + ": the first event is not a run event");
+    auto store = std::make_shared<MemoryPreferenceStore>();
+    RunSpec spec = RunSpec::fromValue(recorded.front(), *store);
+    if (!o.content.empty()) spec.content = o.content;
+    Trace trace({false, false, o.traceFile});
+    trace.open();
+    const RunResult result = runOnce(spec, store, trace);
+    const auto& got = trace.events();
+    const std::size_t n = std::min(got.size(), recorded.size());
+    for (std::size_t i = 1; i < n; ++i) {
+        const Value expected = comparable(recorded[i]);
+        const Value actual = comparable(got[i]);
+        if (expected == actual) continue;
+        const Value* frame = actual.find("frame");
+        const Value* kind = expected.find("event");
+        std::printf("replay differs at event %zu (frame %lld, %s)\n  expected: %s\n  got:      %s\n", i,
+                    frame ? static_cast<long long>(frame->asInt()) : -1LL,
+                    kind && kind->isString() ? kind->asString().c_str() : "?", toJson(expected).c_str(),
+                    toJson(actual).c_str());
+        return 1;
+    }
+    if (got.size() != recorded.size()) {
+        std::printf("replay differs at event %zu: expected %zu events, got %zu\n", n, recorded.size(), got.size());
+        return 1;
+    }
+    std::printf("replay matches: %zu events\n", got.size());
+    printSummary(result);
+    return 0;
+}
 
-    const auto wallStart = std::chrono::steady_clock::now();
-    if (o.frames >= 0) engine.runFrames(o.frames);
-    else engine.runSeconds(o.seconds >= 0 ? o.seconds : 10.0);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+}  // namespace
 
-    trace.event("end", Value::object({{"scene", engine.scenes().activeSceneName()},
-                                      {"frames", static_cast<std::int64_t>(engine.time().frameCount())}}));
-    std::fprintf(stderr, "simulated %.2f s (%llu frames) in %.3f s wall, scene %s\n", engine.time().unscaledTime(),
-                 static_cast<unsigned long long>(engine.time().frameCount()), wall,
-                 engine.scenes().activeSceneName().c_str());
+int runSim(const SimOptions& o) {
+    if (!o.replayFile.empty()) return replay(o);
+    RunSpec spec = specFromOptions(o);
+    std::string notice;
+    auto store = openStore(o.store, &notice);
+    Trace trace({!o.quiet && !o.json, !o.quiet && o.json, o.traceFile});
+    trace.open();
+    const RunResult result = runOnce(spec, store, trace, notice);
+    printSummary(result);
     return 0;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// `duskfall sim`: runs a scene headless for a number of frames or seconds and prints
-// its trace.
+// `duskfall sim`: runs a scene headless and prints its trace; `--replay TRACE` runs
+// the run a trace file records again and reports the first event that differs.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/app_options.h"
 
@@ -14,13 +15,17 @@ class App;
 namespace duskfall {
 
 struct SimOptions {
-    std::string scene;           ///< empty: build index 0
+    std::string scene;                 ///< empty: build index 0
     int frames = -1;
     double seconds = -1;
+    std::string until;                 ///< result | scene:NAME | seconds:S
     std::uint64_t seed = 1;
+    std::vector<std::string> sets;     ///< KEY=VALUE written before the run
+    std::string scriptFile;
     StoreOptions store;
     std::string content;
     std::string traceFile;
+    std::string replayFile;
     bool json = false;
     bool quiet = false;
 };

@@ -1,0 +1,195 @@
+#include "app/sim_run.h"
+
+#include <chrono>
+
+#include "app/app_options.h"
+#include "game/common/game_registry.h"
+#include "platform/core/engine.h"
+#include "platform/scene/scene_manager.h"
+
+namespace duskfall {
+
+namespace {
+
+struct StopCondition {
+    enum class Kind { None, Result, Scene, Seconds } kind = Kind::None;
+    std::string scene;
+    double seconds = 0;
+};
+
+StopCondition parseUntil(const std::string& until) {
+    StopCondition c;
+    if (until.empty()) return c;
+    if (until == "result") {
+        c.kind = StopCondition::Kind::Result;
+    } else if (until.rfind("scene:", 0) == 0 && until.size() > 6) {
+        c.kind = StopCondition::Kind::Scene;
+        c.scene = until.substr(6);
+    } else if (until.rfind("seconds:", 0) == 0) {
+        c.kind = StopCondition::Kind::Seconds;
+        try {
+            c.seconds = std::stod(until.substr(8));
+        } catch (...) {
+            throw CommandError("--until " + until + ": expected seconds:S");
+        }
+    } else {
+        throw CommandError("--until " + until + ": expected result, scene:NAME or seconds:S");
+    }
+    return c;
+}
+
+void applyAction(Engine& engine, const ScriptAction& a) {
+    if (a.verb == "set") {
+        if (a.isString) engine.prefs().setString(a.target, a.text);
+        else engine.prefs().setInt(a.target, a.number);
+        return;
+    }
+    engine.log().error("script line " + std::to_string(a.line) + ": action \"" + a.verb + "\" has nothing to act on here");
+}
+
+Value storeDump(const PreferenceStore& store) {
+    Value out = Value::object();
+    for (const std::string& key : store.keys())
+        if (auto v = store.get(key)) out.set(key, v->kind == PrefValue::Kind::Int ? Value(v->intValue) : Value(v->stringValue));
+    return out;
+}
+
+}  // namespace
+
+Value RunSpec::toValue(const PreferenceStore& initialStore) const {
+    Value::Array setList;
+    for (const auto& s : sets)
+        setList.push_back(Value::object({{"key", s.target}, {"value", s.isString ? Value(s.text) : Value(s.number)}}));
+    return Value::object({{"scene", scene},
+                          {"seed", static_cast<std::int64_t>(seed)},
+                          {"frames", frames},
+                          {"seconds", seconds},
+                          {"until", until},
+                          {"set", Value(std::move(setList))},
+                          {"script", scriptText},
+                          {"content", content},
+                          {"store", storeDump(initialStore)}});
+}
+
+RunSpec RunSpec::fromValue(const Value& run, PreferenceStore& store) {
+    auto str = [&](const char* k) -> std::string {
+        const Value* v = run.find(k);
+        if (!v || !v->isString()) throw CommandError(std::string("the trace's run event has no ") + k);
+        return v->asString();
+    };
+    auto num = [&](const char* k) -> double {
+        const Value* v = run.find(k);
+        if (!v || !v->isNumber()) throw CommandError(std::string("the trace's run event has no ") + k);
+        return v->asNumber();
+    };
+    RunSpec spec;
+    spec.scene = str("scene");
+    spec.seed = static_cast<std::uint64_t>(num("seed"));
+    spec.frames = static_cast<int>(num("frames"));
+    spec.seconds = num("seconds");
+    spec.until = str("until");
+    spec.scriptText = str("script");
+    spec.content = str("content");
+    if (const Value* sets = run.find("set"); sets && sets->isArray())
+        for (const Value& s : sets->asArray()) {
+            ScriptAction a;
+            a.verb = "set";
+            const Value* k = s.find("key");
+            const Value* v = s.find("value");
+            if (!k || !k->isString() || !v) throw CommandError("the trace's run event has a damaged set entry");
+            a.target = k->asString();
+            if (v->isString()) {
+                a.isString = true;
+                a.text = v->asString();
+            } else {
+                a.number = static_cast<int>(v->asInt());
+            }
+            spec.sets.push_back(a);
+        }
+    if (const Value* initial = run.find("store"); initial && initial->isObject())
+        for (const auto& [key, v] : initial->members()) {
+            if (v.isString()) store.setString(key, v.asString());
+            else if (v.isInt()) store.setInt(key, static_cast<std::int32_t>(v.asInt()));
+        }
+    return spec;
+}
+
+RunResult runOnce(const RunSpec& spec, std::shared_ptr<PreferenceStore> store, Trace& trace, const std::string& notice) {
+    std::vector<ScriptAction> script;
+    try {
+        if (!spec.scriptText.empty()) script = parseScript(spec.scriptText, spec.scriptName);
+    } catch (const ScriptError& e) {
+        throw CommandError(e.what());
+    }
+    const StopCondition until = parseUntil(spec.until);
+
+    EngineOptions options;
+    options.seed = spec.seed;
+    options.registry = gameRegistry();
+    options.store = store;
+    Engine engine(std::move(options));
+
+    trace.event("run", spec.toValue(*store));
+    trace.attach(engine);
+    if (!notice.empty()) engine.log().warning(notice);
+
+    try {
+        engine.scenes().setContent(std::make_shared<const Content>(Content::load(contentDir(spec.content))));
+    } catch (const ContentError& e) {
+        throw CommandError(e.what());
+    }
+    std::string scene = spec.scene;
+    if (scene.empty()) {
+        auto first = engine.scenes().content()->sceneAt(0);
+        if (!first) throw CommandError("the build list is empty: no scene to boot");
+        scene = *first;
+    }
+    if (!engine.scenes().hasScene(scene)) throw CommandError("scene \"" + scene + "\" is not in the build list");
+    for (const ScriptAction& s : spec.sets) applyAction(engine, s);
+    try {
+        engine.scenes().loadNow(scene);
+    } catch (const ContentError& e) {
+        throw CommandError(std::string("scene \"") + scene + "\" cannot be loaded: " + e.what());
+    }
+
+    bool resultSeen = false;
+    engine.prefs().addObserver([&](const std::string& key, const PrefValue& v) {
+        if (key == "EndLevel" && v.kind == PrefValue::Kind::Int && v.intValue == 1) resultSeen = true;
+    });
+
+    RunResult result;
+    const double limit = spec.frames >= 0 ? -1 : (spec.seconds >= 0 ? spec.seconds : 10.0);
+    const auto wallStart = std::chrono::steady_clock::now();
+    std::size_t nextAction = 0;
+    for (;;) {
+        const Time& t = engine.time();
+        if (spec.frames >= 0 && t.frameCount() >= static_cast<std::uint64_t>(spec.frames)) {
+            result.stopReason = "frames";
+            break;
+        }
+        if (limit >= 0 && t.unscaledTime() + 1e-9 >= limit) {
+            result.stopReason = "seconds";
+            break;
+        }
+        if ((until.kind == StopCondition::Kind::Result && resultSeen) ||
+            (until.kind == StopCondition::Kind::Scene && engine.scenes().activeSceneName() == until.scene) ||
+            (until.kind == StopCondition::Kind::Seconds && t.unscaledTime() + 1e-9 >= until.seconds)) {
+            result.stopReason = "until";
+            break;
+        }
+        while (nextAction < script.size() && script[nextAction].at <= t.unscaledTime() + 1e-9)
+            applyAction(engine, script[nextAction++]);
+        engine.step();
+    }
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    result.scene = engine.scenes().activeSceneName();
+    result.frames = engine.time().frameCount();
+    result.simulatedSeconds = engine.time().time();
+    result.runSeconds = engine.time().unscaledTime();
+    trace.event("end", Value::object({{"scene", result.scene},
+                                      {"frames", static_cast<std::int64_t>(result.frames)},
+                                      {"reason", result.stopReason}}));
+    return result;
+}
+
+}  // namespace duskfall

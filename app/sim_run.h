@@ -1,0 +1,50 @@
+#pragma once
+// One headless run: an engine booted on a scene, store keys written first, a script
+// of timed actions, a stop condition, and the trace of what happened.
+//
+// A run is reproducible from its first trace event ("run"), which records the
+// scene, the seed, the --set writes, the script, the stop condition and the store as
+// it was before the run; `--replay` rebuilds the run from it.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/sim_script.h"
+#include "app/trace.h"
+#include "platform/core/value.h"
+#include "platform/prefs/preference_store.h"
+
+namespace duskfall {
+
+struct RunSpec {
+    std::string scene;
+    std::uint64_t seed = 1;
+    int frames = -1;                      ///< frames to run, or
+    double seconds = -1;                  ///< real seconds to run (default 10)
+    std::string until;                    ///< result | scene:NAME | seconds:S
+    std::vector<ScriptAction> sets;       ///< store writes before the run
+    std::string scriptText;               ///< the script file's text
+    std::string scriptName = "script";
+    std::string content;                  ///< content folder
+
+    Value toValue(const PreferenceStore& initialStore) const;
+    /// The spec a "run" event describes, with the store it started on.
+    static RunSpec fromValue(const Value& run, PreferenceStore& storeToFill);
+};
+
+struct RunResult {
+    std::string scene;                    ///< active scene at the end
+    std::uint64_t frames = 0;
+    double simulatedSeconds = 0;          ///< scaled time
+    double runSeconds = 0;                ///< unscaled time
+    double wallSeconds = 0;
+    std::string stopReason;               ///< "frames", "seconds", "until"
+};
+
+/// Runs `spec` on `store`, writing events to `trace`. Throws CommandError.
+RunResult runOnce(const RunSpec& spec, std::shared_ptr<PreferenceStore> store, Trace& trace, const std::string& notice = {});
+
+}  // namespace duskfall

@@ -1,0 +1,44 @@
+#pragma once
+// Scripts for `duskfall sim --script FILE`: timed actions, one a line.
+//
+//   # a comment
+//   at 1.5 hold fire 0.2          hold an input button for 0.2 s
+//   at 2   tap use                one frame's press
+//   at 3   click "HUD/Win/Next"   click a button by object path
+//   at 4   aim "Zombie"           turn the player's view toward an object
+//   at 5   set Level 9            write a store key (an integer ...)
+//   at 5   set beforeTime "123"   (... or, quoted, a string)
+//
+// Times are seconds of unscaled run time, so a script can act while the game is
+// paused. Actions due in the same frame run in file order, before the frame.
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace duskfall {
+
+struct ScriptAction {
+    double at = 0;
+    std::string verb;               ///< hold, tap, click, aim, set
+    std::string target;             ///< button name, object path or store key
+    std::string text;               ///< a string value for set
+    bool isString = false;
+    int number = 0;                 ///< an integer value for set
+    double duration = 0;            ///< hold time
+    int line = 0;
+};
+
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Parses a whole script; throws ScriptError naming the line.
+std::vector<ScriptAction> parseScript(const std::string& text, const std::string& name = "script");
+
+/// `KEY=VALUE` of --set: an integer value, or a quoted string.
+ScriptAction parseSetOption(const std::string& option);
+
+}  // namespace duskfall

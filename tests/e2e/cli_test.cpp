@@ -1,0 +1,150 @@
+// The duskfall command run as a process: exit codes, messages, and the files it
+// leaves behind.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int code = -1;
+    std::string out;  // stdout and stderr together
+};
+
+RunResult run(const std::string& args) {
+    const std::string cmd = std::string(DUSKFALL_BINARY) + " " + args + " 2>&1";
+    RunResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+void write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("duskfall-cli-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
+    for (const char* args : {"", "nonsense", "sim --frames x", "sim --frames 3 --seconds 2", "prefs", "sim --bogus"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(run(args).code, 2);
+    }
+}
+
+TEST_F(CliTest, SimRunsTheDemoSceneAndPrintsItsTrace) {
+    const RunResult r = run("sim --memory --scene Demo --frames 5");
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("scene name=Demo"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("end scene=Demo frames=5"), std::string::npos) << r.out;
+}
+
+TEST_F(CliTest, FailuresExitWithOneAndOneLineNamingTheCause) {
+    write(dir / "broken/build.json", R"({"scenes": ["Bad"]})");
+    write(dir / "broken/scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})");
+    struct Case {
+        std::string args;
+        std::string mentions;
+    } cases[] = {
+        {"sim --memory --scene Nowhere --frames 1", "\"Nowhere\""},
+        {"sim --memory --frames 1 --content " + quoted(dir / "broken"), "NoSuchThing"},
+        {"sim --memory --frames 1 --content " + quoted(dir / "missing"), "build.json"},
+        {"sim --memory --frames 1 --set Level", "KEY=VALUE"},
+        {"scenes check " + quoted(dir / "broken"), "components[0].type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.code, 1) << r.out;
+        EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(CliTest, PrefsCommandsEditAStoreFile) {
+    const std::string store = "--prefs " + quoted(dir / "p.db");
+    EXPECT_EQ(run("prefs " + store + " set Level 9").code, 0);
+    EXPECT_EQ(run("prefs " + store + " set beforeTime 123 --string").code, 0);
+    EXPECT_EQ(run("prefs " + store + " get Level").out, "9\n");
+    EXPECT_EQ(run("prefs " + store + " list").out, "Level = 9\nbeforeTime = \"123\"\n");
+    EXPECT_EQ(run("prefs " + store + " set Level nine").code, 1);
+    EXPECT_EQ(run("prefs " + store + " unset Level").code, 0);
+    const RunResult missing = run("prefs " + store + " get Level");
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.out.find("Level"), std::string::npos);
+}
+
+TEST_F(CliTest, SimWritesTheStoreFileDurably) {
+    const std::string store = "--prefs " + quoted(dir / "p.db");
+    ASSERT_EQ(run("sim --scene Demo --frames 1 --set Level=7 " + store).code, 0);
+    EXPECT_EQ(run("prefs " + store + " get Level").out, "7\n");
+}
+
+TEST_F(CliTest, ADamagedStoreIsKeptAsideAndNamed) {
+    write(dir / "p.db", "this is not a store");
+    const RunResult r = run("sim --scene Demo --frames 1 --prefs " + quoted(dir / "p.db"));
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find((dir / "p.db").string()), std::string::npos) << r.out;
+    int aside = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("p.db.damaged-", 0) == 0) {
+            ++aside;
+            std::ifstream in(e.path());
+            std::stringstream s;
+            s << in.rdbuf();
+            EXPECT_EQ(s.str(), "this is not a store");
+        }
+    EXPECT_EQ(aside, 1);
+    // Asked to, the game starts on an empty store.
+    EXPECT_EQ(run("sim --scene Demo --frames 1 --reset-damaged-store --prefs " + quoted(dir / "p.db")).code, 0);
+}
+
+TEST_F(CliTest, ReplayOfARecordedTracePassesAndAnEditedOneNamesTheEvent) {
+    const fs::path trace = dir / "run.jsonl";
+    ASSERT_EQ(run("sim --memory --scene Demo --frames 4 --set Level=3 --set Map=1 --quiet --trace " + quoted(trace)).code, 0);
+    const RunResult same = run("sim --replay " + quoted(trace));
+    EXPECT_EQ(same.code, 0) << same.out;
+    EXPECT_NE(same.out.find("replay matches"), std::string::npos);
+
+    std::ifstream in(trace);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string text = s.str();
+    // Edit the recorded store write of Map (not the run header that causes it).
+    const std::size_t at = text.find("\"event\":\"store\",\"key\":\"Map\",\"value\":1");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(text.find("\"value\":1", at), 9, "\"value\":2");
+    write(trace, text);
+    const RunResult edited = run("sim --replay " + quoted(trace));
+    EXPECT_EQ(edited.code, 1);
+    EXPECT_NE(edited.out.find("replay differs at event 2"), std::string::npos) << edited.out;
+    EXPECT_NE(edited.out.find("\"value\":2"), std::string::npos) << edited.out;
+}
+
+}  // namespace

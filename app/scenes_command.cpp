@@ -5,7 +5,7 @@
 #include <set>
 
 #include "app/app_options.h"
-#include "game/common/game_registry.h"
+#include "game/game_registry.h"
 #include "platform/core/engine.h"
 #include "platform/scene/content.h"
 #include "platform/scene/scene_file.h"

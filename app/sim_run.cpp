@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "app/app_options.h"
-#include "game/common/game_registry.h"
+#include "game/game_registry.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_manager.h"
 

@@ -1,6 +1,4 @@
-// The platform's own component classes, registered under the names scene files use.
-
-#include "platform/core/engine.h"
+#include "platform/platform_registry.h"
 
 namespace duskfall {
 

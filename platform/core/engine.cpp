@@ -28,7 +28,7 @@ struct Engine::TimedDestroy {
 };
 
 Engine::Engine(EngineOptions options)
-    : registry_(options.registry ? std::move(options.registry) : platformRegistry()),
+    : registry_(options.registry ? std::move(options.registry) : std::make_shared<const ComponentRegistry>()),
       random_(options.seed),
       prefs_(std::move(options.store)),
       clock_(options.clock ? std::move(options.clock) : std::make_shared<SystemClock>()),
@@ -59,6 +59,13 @@ Engine::~Engine() {
 void Engine::step() { step(frameDelta_); }
 
 void Engine::step(double realDelta) {
+    // Work requested between frames (a load, a routine's wait) counts the next frame
+    // as this one, so the flag must be right even if a phase throws.
+    struct FrameScope {
+        Time& time;
+        explicit FrameScope(Time& t) : time(t) { time.inFrame_ = true; }
+        ~FrameScope() { time.inFrame_ = false; }
+    } scope(time_);
     sceneManager_->applyPending();
     advanceTime(realDelta);
     runFixedSteps();

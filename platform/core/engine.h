@@ -72,6 +72,8 @@ struct Screen {
 struct EngineOptions {
     std::uint64_t seed = 1;
     /// The component classes; default: the platform's own.
+    /// The component classes scene files may name; default: none (objects built in
+    /// code only). The platform's classes: platformRegistry() (platform_registry.h).
     std::shared_ptr<const ComponentRegistry> registry;
     /// The store backend; default: an empty memory store.
     std::shared_ptr<PreferenceStore> store;
@@ -81,11 +83,6 @@ struct EngineOptions {
     /// Real seconds one `step()` advances (the headless driver's frame).
     double frameDeltaTime = 1.0 / 60.0;
 };
-
-/// The registry of the platform's own component classes.
-std::shared_ptr<const ComponentRegistry> platformRegistry();
-/// Adds the platform's component classes (UI, media, physics, navigation, kit).
-void registerPlatformComponents(ComponentRegistry& registry);
 
 class Engine {
 public:

@@ -49,7 +49,9 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 void RoutineScheduler::beginWait(RoutineTask& task, RoutineWait w) {
-    task.waitFrame = time_.frameCount();
+    // Never in the frame the wait began in; begun between frames, the next frame is
+    // already a later one.
+    task.firstDueFrame = time_.nextFrameNumber();
     switch (w.kind) {
         case RoutineWait::Kind::ScaledSeconds: task.waitUntilTime = time_.time() + w.seconds; break;
         case RoutineWait::Kind::RealSeconds: task.waitUntilTime = time_.unscaledTime() + w.seconds; break;
@@ -75,7 +77,7 @@ RoutineId RoutineScheduler::start(Component& owner, std::string name, Routine ro
 }
 
 bool RoutineScheduler::due(const RoutineTask& t) const {
-    if (time_.frameCount() <= t.waitFrame) return false;
+    if (time_.frameCount() < t.firstDueFrame) return false;
     switch (t.wait.kind) {
         case RoutineWait::Kind::NextFrame: return true;
         case RoutineWait::Kind::ScaledSeconds: return time_.time() + kTimeEpsilon >= t.waitUntilTime;

@@ -27,7 +27,7 @@ struct RoutineTask {
     Routine::Handle leaf;  // the innermost running coroutine
     RoutineWait wait;
     double waitUntilTime = 0;
-    std::uint64_t waitFrame = 0;  // the frame the wait began in
+    std::uint64_t firstDueFrame = 0;  // the first frame after the one the wait began in
     bool finished = false;
     bool cancelled = false;
     bool running = false;

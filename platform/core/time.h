@@ -21,8 +21,13 @@ public:
     double fixedDeltaTime() const { return fixedDeltaTime_; }
     /// [Limit: > 0]
     void setFixedDeltaTime(double dt) { if (dt > 0) fixedDeltaTime_ = dt; }
-    /// Frames completed so far.
+    /// Frames completed so far: while a frame runs, that frame's number (from 0).
     std::uint64_t frameCount() const { return frameCount_; }
+    /// True while a frame (`Engine::step`) runs; false between frames.
+    bool inFrame() const { return inFrame_; }
+    /// The number of the next frame to begin: `frameCount() + 1` during a frame,
+    /// `frameCount()` between frames.
+    std::uint64_t nextFrameNumber() const { return frameCount_ + (inFrame_ ? 1 : 0); }
     /// True while the fixed steps of a frame run (deltaTime reads the fixed step then).
     bool inFixedStep() const { return inFixedStep_; }
 
@@ -35,6 +40,7 @@ private:
     double fixedAccumulator_ = 0;
     std::uint64_t frameCount_ = 0;
     bool inFixedStep_ = false;
+    bool inFrame_ = false;
 };
 
 }  // namespace duskfall

@@ -38,8 +38,9 @@ std::optional<std::string> SceneManager::nameFor(int buildIndex) {
 }
 
 void SceneManager::request(std::string name, std::uint64_t framesAhead, std::shared_ptr<SceneLoadOperation> op) {
-    // frameCount() is the number of the running frame; the next one starts at +1.
-    pending_.push_back({std::move(name), engine_.time().frameCount() + framesAhead, std::move(op)});
+    // framesAhead 1 is the next frame to begin: the one after the running frame, or,
+    // between frames, the very next step.
+    pending_.push_back({std::move(name), engine_.time().nextFrameNumber() + framesAhead - 1, std::move(op)});
 }
 
 void SceneManager::loadScene(std::string_view name) { request(std::string(name), 1, nullptr); }

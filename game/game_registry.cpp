@@ -1,6 +1,6 @@
-#include "game/common/game_registry.h"
+#include "game/game_registry.h"
 
-#include "platform/core/engine.h"
+#include "platform/platform_registry.h"
 
 namespace duskfall {
 

@@ -5,12 +5,14 @@ namespace duskfall {
 Prefs::Prefs(std::shared_ptr<PreferenceStore> store)
     : store_(store ? std::move(store) : std::make_shared<MemoryPreferenceStore>()) {}
 
-void Prefs::setInt(const std::string& key, std::int32_t value) {
+void Prefs::setInt(std::string_view keyView, std::int32_t value) {
+    const std::string key(keyView);
     store_->setInt(key, value);
     notify(key, PrefValue{PrefValue::Kind::Int, value, {}});
 }
 
-void Prefs::setString(const std::string& key, const std::string& value) {
+void Prefs::setString(std::string_view keyView, const std::string& value) {
+    const std::string key(keyView);
     store_->setString(key, value);
     notify(key, PrefValue{PrefValue::Kind::String, 0, value});
 }

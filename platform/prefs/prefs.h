@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/prefs/preference_store.h"
@@ -16,11 +17,12 @@ class Prefs {
 public:
     explicit Prefs(std::shared_ptr<PreferenceStore> store);
 
-    std::int32_t getInt(const std::string& key) const { return store_->getInt(key); }
-    void setInt(const std::string& key, std::int32_t value);
-    std::string getString(const std::string& key) const { return store_->getString(key); }
-    void setString(const std::string& key, const std::string& value);
-    bool hasKey(const std::string& key) const { return store_->hasKey(key); }
+    // Keys as views, so that named key constants pass straight through.
+    std::int32_t getInt(std::string_view key) const { return store_->getInt(std::string(key)); }
+    void setInt(std::string_view key, std::int32_t value);
+    std::string getString(std::string_view key) const { return store_->getString(std::string(key)); }
+    void setString(std::string_view key, const std::string& value);
+    bool hasKey(std::string_view key) const { return store_->hasKey(std::string(key)); }
 
     PreferenceStore& store() { return *store_; }
     const std::shared_ptr<PreferenceStore>& storePtr() const { return store_; }

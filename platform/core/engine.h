@@ -158,6 +158,11 @@ public:
     void setApplicationFocus(bool focused);
     bool applicationFocused() const { return focused_; }
 
+    /// Told after `setActive` switched an object's own flag during play (not while its
+    /// scene is being built, not for templates): the trace's activation events.
+    using ActivationObserver = std::function<void(GameObject& object, bool active)>;
+    void addActivationObserver(ActivationObserver observer) { activationObservers_.push_back(std::move(observer)); }
+
     // Routines, invokes and calls by name (the component helpers use these).
     RoutineId startRoutine(Component& owner, std::string name, Routine routine);
     void stopRoutine(Component& owner, std::string_view name);
@@ -191,6 +196,7 @@ private:
 
     // Lifecycle (lifecycle.cpp).
     void refreshActivity(GameObject& object);
+    void activeFlagChanged(GameObject& object);
     void setHierarchyActive(GameObject& object, bool active);
     void activateComponent(Component& c);
     void deactivateComponent(Component& c);
@@ -245,6 +251,7 @@ private:
     Screen screen_;
     double frameDelta_;
     bool focused_ = true;
+    std::vector<ActivationObserver> activationObservers_;
     std::uint64_t lastId_ = 0;
     int lastSceneHandle_ = 0;
 

@@ -17,6 +17,7 @@ void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
     engine_->refreshActivity(*this);
+    engine_->activeFlagChanged(*this);
 }
 
 Scene* GameObject::scene() const {

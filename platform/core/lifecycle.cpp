@@ -101,4 +101,13 @@ void Engine::hookFailed(Component& c, const char* hook, const char* what) {
     log_.error(c.className() + "." + hook + " on '" + c.owner_->name() + "' failed: " + what);
 }
 
+void Engine::activeFlagChanged(GameObject& object) {
+    if (activationObservers_.empty() || object.isTemplate()) return;
+    const Scene* scene = object.scene();
+    if (scene && scene->loading) return;
+    // A copy: an observer may add observers or switch objects itself.
+    const auto observers = activationObservers_;
+    for (const auto& observe : observers) observe(object, object.activeSelf());
+}
+
 }  // namespace duskfall

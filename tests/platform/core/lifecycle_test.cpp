@@ -226,5 +226,24 @@ TEST(Lifecycle, AFailingHookIsLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(w.events("Broken:update").size(), 2u);
 }
 
+TEST(Lifecycle, ActivationObserversSeeFlagSwitchesDuringPlayOnly) {
+    TestWorld w;
+    std::vector<std::string> seen;
+    w->addActivationObserver([&](GameObject& o, bool active) { seen.push_back(o.name() + (active ? "+" : "-")); });
+    w.defineScene("Level", [](SceneBuild& s) {
+        // Switched off while the scene is built: not an event of play.
+        s.make("Panel")->setActive(false);
+    });
+    w.loadScene("Level");
+    EXPECT_THAT(seen, IsEmpty());
+    GameObject* panel = w->findIncludingInactive("Panel");
+    panel->setActive(true);
+    panel->setActive(true);  // no change, no event
+    GameObject* child = w.make("Label", panel);
+    panel->setActive(false);  // the child's own flag does not change: one event
+    EXPECT_TRUE(child->activeSelf());
+    EXPECT_THAT(seen, ElementsAre("Panel+", "Panel-"));
+}
+
 }  // namespace
 }  // namespace duskfall::test

@@ -32,6 +32,9 @@ void Trace::attach(Engine& engine) {
         event("store", Value::object({{"key", key},
                                       {"value", v.kind == PrefValue::Kind::Int ? Value(v.intValue) : Value(v.stringValue)}}));
     });
+    engine.addActivationObserver([this](GameObject& object, bool active) {
+        event(active ? "activated" : "deactivated", Value::object({{"object", object.transform().path()}}));
+    });
     engine.log().addSink([this](const LogLine& line) {
         event("log", Value::object({{"level", logLevelName(line.level)}, {"text", line.text}}));
     });

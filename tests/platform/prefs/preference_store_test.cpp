@@ -181,6 +181,7 @@ struct Backend {
     std::function<std::unique_ptr<PreferenceStore>(const fs::path& dir)> open;
     bool persistent;
 };
+void PrintTo(const Backend& b, std::ostream* os) { *os << b.name; }
 
 const Backend kBackends[] = {
     {"Memory", [](const fs::path&) { return std::make_unique<MemoryPreferenceStore>(); }, false},
@@ -434,6 +435,8 @@ struct DamageCase {
     std::function<void(const fs::path&)> make;
     const char* reason;  ///< a phrase the error should contain
 };
+// Test names show the case's name instead of its bytes.
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 const DamageCase kDamageCases[] = {
     {"GarbageBytes",

@@ -10,11 +10,6 @@
 
 namespace duskfall {
 
-namespace {
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-}  // namespace
-
 int runCli(int argc, char** argv) {
     CLI::App app{"duskfall: a first-person horror shooter and the engine it runs on"};
     app.require_subcommand(1);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/cli.h"
 #include "app/sim_run.h"
 #include "platform/core/json.h"
 #include "platform/scene/content.h"
@@ -28,6 +29,7 @@ void addSimCommand(CLI::App& app, SimOptions& o) {
     sim->add_option("--replay", o.replayFile, "Run the run a trace file records and compare");
     sim->add_flag("--json", o.json, "Print the trace as JSON lines");
     sim->add_flag("--quiet", o.quiet, "Print only the summary");
+    sim->add_flag("--autopilot", o.autopilot, "A bot plays: walks to the nearest hostile NPC, aims, fires, presses the result panel's first button");
 }
 
 namespace {
@@ -40,6 +42,7 @@ RunSpec specFromOptions(const SimOptions& o) {
     spec.seconds = o.seconds;
     spec.until = o.until;
     spec.content = o.content;
+    spec.autopilot = o.autopilot;
     try {
         for (const std::string& s : o.sets) spec.sets.push_back(parseSetOption(s));
     } catch (const ScriptError& e) {
@@ -57,10 +60,13 @@ RunSpec specFromOptions(const SimOptions& o) {
 }
 
 void printSummary(const RunResult& r) {
-    std::fprintf(stderr, "summary: scene %s, %llu frames, simulated %.2f s (run %.2f s) in %.3f s wall, stopped by %s\n",
-                 r.scene.c_str(), static_cast<unsigned long long>(r.frames), r.simulatedSeconds, r.runSeconds,
-                 r.wallSeconds, r.stopReason.c_str());
+    std::fprintf(stderr, "summary: %s; scene %s, %llu frames, simulated %.2f s (run %.2f s) in %.3f s wall, stopped by %s\n",
+                 r.game.text().c_str(), r.scene.c_str(), static_cast<unsigned long long>(r.frames), r.simulatedSeconds,
+                 r.runSeconds, r.wallSeconds, r.stopReason.c_str());
 }
+
+/// 0 for a won level or a run without a result, 3 for a lost level.
+int outcomeExitCode(const RunResult& r) { return r.game.outcome == "loss" ? kExitLoss : kExitOk; }
 
 // Wall-clock facts differ between equal runs; everything else must match.
 Value comparable(Value e) {
@@ -125,7 +131,7 @@ int runSim(const SimOptions& o) {
     trace.open();
     const RunResult result = runOnce(spec, store, trace, notice);
     printSummary(result);
-    return 0;
+    return outcomeExitCode(result);
 }
 
 }  // namespace duskfall

@@ -28,6 +28,7 @@ struct SimOptions {
     std::string replayFile;
     bool json = false;
     bool quiet = false;
+    bool autopilot = false;
 };
 
 void addSimCommand(CLI::App& app, SimOptions& options);

@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "app/app_options.h"
+#include "app/autopilot.h"
+#include "game/common/store_keys.h"
 #include "game/game_registry.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_manager.h"
@@ -68,6 +70,7 @@ Value RunSpec::toValue(const PreferenceStore& initialStore) const {
                           {"set", Value(std::move(setList))},
                           {"script", scriptText},
                           {"content", content},
+                          {"autopilot", autopilot},
                           {"store", storeDump(initialStore)}});
 }
 
@@ -90,6 +93,7 @@ RunSpec RunSpec::fromValue(const Value& run, PreferenceStore& store) {
     spec.until = str("until");
     spec.scriptText = str("script");
     spec.content = str("content");
+    if (const Value* a = run.find("autopilot"); a && a->isBool()) spec.autopilot = a->asBool();
     if (const Value* sets = run.find("set"); sets && sets->isArray())
         for (const Value& s : sets->asArray()) {
             ScriptAction a;
@@ -146,18 +150,22 @@ RunResult runOnce(const RunSpec& spec, std::shared_ptr<PreferenceStore> store, T
     }
     if (!engine.scenes().hasScene(scene)) throw CommandError("scene \"" + scene + "\" is not in the build list");
     for (const ScriptAction& s : spec.sets) applyAction(engine, s);
+    if (spec.autopilot) Autopilot::install(engine);
     try {
         engine.scenes().loadNow(scene);
     } catch (const ContentError& e) {
         throw CommandError(std::string("scene \"") + scene + "\" cannot be loaded: " + e.what());
     }
 
+    RunResult result;
     bool resultSeen = false;
     engine.prefs().addObserver([&](const std::string& key, const PrefValue& v) {
-        if (key == "EndLevel" && v.kind == PrefValue::Kind::Int && v.intValue == 1) resultSeen = true;
+        if (key != keys::EndLevel || v.kind != PrefValue::Kind::Int || v.intValue != 1) return;
+        // The level just ended: what it ended with, before a next level resets the keys.
+        resultSeen = true;
+        result.game = readGameSummary(engine);
     });
 
-    RunResult result;
     const double limit = spec.frames >= 0 ? -1 : (spec.seconds >= 0 ? spec.seconds : 10.0);
     const auto wallStart = std::chrono::steady_clock::now();
     std::size_t nextAction = 0;
@@ -186,9 +194,12 @@ RunResult runOnce(const RunSpec& spec, std::shared_ptr<PreferenceStore> store, T
     result.frames = engine.time().frameCount();
     result.simulatedSeconds = engine.time().time();
     result.runSeconds = engine.time().unscaledTime();
-    trace.event("end", Value::object({{"scene", result.scene},
-                                      {"frames", static_cast<std::int64_t>(result.frames)},
-                                      {"reason", result.stopReason}}));
+    if (!resultSeen) result.game = readGameSummary(engine);
+    Value end = Value::object({{"scene", result.scene},
+                               {"frames", static_cast<std::int64_t>(result.frames)},
+                               {"reason", result.stopReason}});
+    end.set("game", result.game.toValue());
+    trace.event("end", std::move(end));
     return result;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_summary.h"
 #include "app/sim_script.h"
 #include "app/trace.h"
 #include "platform/core/value.h"
@@ -29,6 +30,7 @@ struct RunSpec {
     std::string scriptText;               ///< the script file's text
     std::string scriptName = "script";
     std::string content;                  ///< content folder
+    bool autopilot = false;               ///< the bot plays
 
     Value toValue(const PreferenceStore& initialStore) const;
     /// The spec a "run" event describes, with the store it started on.
@@ -42,6 +44,7 @@ struct RunResult {
     double runSeconds = 0;                ///< unscaled time
     double wallSeconds = 0;
     std::string stopReason;               ///< "frames", "seconds", "until"
+    GameSummary game;                     ///< the last level's end, or the state at the stop
 };
 
 /// Runs `spec` on `store`, writing events to `trace`. Throws CommandError.

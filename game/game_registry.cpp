@@ -1,10 +1,19 @@
 #include "game/game_registry.h"
 
+#include "game/enemies/damage_registry.h"
+#include "game/enemies/enemies_registry.h"
+#include "game/level/flow_registry.h"
+#include "game/level/level_core_registry.h"
 #include "platform/platform_registry.h"
 
 namespace duskfall {
 
-void registerGameComponents(ComponentRegistry& registry) { (void)registry; }
+void registerGameComponents(ComponentRegistry& registry) {
+    registerLevelCoreComponents(registry);
+    registerEnemyComponents(registry);
+    registerDamageComponents(registry);
+    registerFlowComponents(registry);
+}
 
 std::shared_ptr<const ComponentRegistry> gameRegistry() {
     static const std::shared_ptr<const ComponentRegistry> registry = [] {

@@ -1,9 +1,21 @@
 #include "platform/platform_registry.h"
 
+#include "platform/fpskit/fpskit_registry.h"
+#include "platform/media/media_registry.h"
+#include "platform/nav/nav_registry.h"
+#include "platform/physics/physics_registry.h"
+#include "platform/touch/touch_registry.h"
+#include "platform/ui/ui_registry.h"
+
 namespace duskfall {
 
 void registerPlatformComponents(ComponentRegistry& registry) {
-    (void)registry;
+    registerPhysicsComponents(registry);
+    registerNavComponents(registry);
+    registerMediaComponents(registry);
+    registerUiComponents(registry);
+    registerFpsKitComponents(registry);
+    registerTouchComponents(registry);
 }
 
 std::shared_ptr<const ComponentRegistry> platformRegistry() {

@@ -18,6 +18,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/reflection.h"
 
 namespace duskfall {
 
@@ -70,6 +71,9 @@ public:
     /// Computes this frame's readings from what the drivers set (once a frame).
     void latch();
 
+    /// Makes sure the kit's module runs (it calls `latch` every frame).
+    void awake() override;
+
     static void describe(ClassBuilder<InputMapper>& c);
 
 private:
@@ -80,7 +84,8 @@ private:
     };
     const Button& state(InputButton b) const { return buttons_[static_cast<std::size_t>(b)]; }
     std::array<Button, static_cast<std::size_t>(InputButton::Count)> buttons_{};
-    Vec2 move_{0, 0}, look_{0, 0};
+    Vec2 move_{0, 0}, look_{0, 0};              // this frame's readings
+    Vec2 wantedMove_{0, 0}, wantedLook_{0, 0};  // what the driver set
     int selectedWeapon_ = -1, requestedWeapon_ = -1;
     bool blocked_ = false;
 };

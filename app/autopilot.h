@@ -1,0 +1,65 @@
+#pragma once
+// Autopilot: the headless player of `duskfall sim --autopilot`. It plays through the
+// same input as a person would, the player's InputMapper, and reads the level only
+// through the kit's and the navigation's public services:
+//
+//  - target: the nearest living NPC on the "NPC Manager" list whose faction fights
+//    the player's allies (faction 1); ties go to the earlier registered one;
+//  - walking: along the navigation mesh's path to the target (a straight line when
+//    there is no mesh), turning the view toward the next corner with the look axis
+//    and pushing the move axis forward;
+//  - shooting: within `fireRange` and with a clear line from the camera to the target,
+//    it aims at the target's eye line and holds fire while the aim is within
+//    `fireCone` degrees;
+//  - the result panel: once "EndLevel" is 1 and the win or lose panel shows, it clicks
+//    that panel's first active, interactable button after `resultDelay` seconds.
+//
+// Every decision depends only on the simulated state, so runs stay reproducible.
+
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace duskfall {
+
+class Engine;
+class GameObject;
+class InputMapper;
+class MouseLook;
+class NpcBrainLink;
+class Transform;
+
+class Autopilot : public Component {
+public:
+    float fireRange = 30;    ///< metres
+    float fireCone = 4;      ///< degrees off the aim at which it still fires
+    float arriveDistance = 2.5f;  ///< metres: closer than this it stops walking
+    double resultDelay = 2;  ///< real seconds before it clicks a result button
+
+    void update() override;
+
+    /// Adds an autopilot object that survives scene loads.
+    static Autopilot& install(Engine& engine);
+
+private:
+    struct Rig {
+        GameObject* player = nullptr;
+        Transform* camera = nullptr;
+        InputMapper* input = nullptr;
+        MouseLook* look = nullptr;
+    };
+    bool findRig(Rig& rig) const;
+    NpcBrainLink* nearestHostile(const Vec3& from) const;
+    Vec3 nextWaypoint(const Vec3& from, const Vec3& to) const;
+    bool clearShot(const Rig& rig, const Vec3& aimPoint, const Transform& target) const;
+    /// Sets the look axis so the view turns toward `point` this frame; returns the
+    /// angle left between the view and the point, degrees.
+    float turnToward(const Rig& rig, const Vec3& point) const;
+    void pressResultButton();
+    void idle(const Rig& rig);
+
+    double resultSeenAt_ = -1;
+};
+
+}  // namespace duskfall

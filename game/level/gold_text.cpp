@@ -1,0 +1,80 @@
+#include "game/level/gold_text.h"
+
+#include <string>
+
+#include "game/common/store_keys.h"
+#include "game/level/fps_player.h"
+#include "platform/core/engine.h"
+#include "platform/fpskit/camera_rig.h"
+#include "platform/fpskit/kit_names.h"
+#include "platform/touch/touch_names.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+
+namespace duskfall {
+
+namespace {
+
+constexpr char kScoreLabel[] = "分数: ";
+constexpr Vec2 kLinePosition{260, 25};
+constexpr Vec2 kLineSize{500, 500};
+constexpr Color kGreen{0, 1, 0, 1};
+
+}  // namespace
+
+void GoldText::start() {
+    basePanel = find(touch_names::controlPanel);
+    if (!playerObj)
+        if (GameObject* camera = find(fpskit_names::mainCamera))
+            if (auto* rig = camera->getComponent<CameraRig>()) playerObj = rig->playerObj;
+    if (first) attachToPanel();
+}
+
+void GoldText::attachToPanel() {
+    if (basePanel) engine().reparent(gameObject(), basePanel.get(), false);
+    transform().setLocalPosition(vec::zero);
+    transform().setLocalRotation(identityRotation());
+    transform().setLocalScale(vec::one);
+    if (auto* rect = getComponent<RectTransform>()) {
+        rect->setAnchoredPosition(kLinePosition);
+        rect->setSizeDelta(kLineSize);
+    }
+    guiTextComponent = getComponent<Text>();
+    if (guiTextComponent) guiTextComponent->setColor(kGreen);
+}
+
+void GoldText::update() {
+    FPSPlayer* player = playerObj ? playerObj->getComponent<FPSPlayer>() : nullptr;
+    const bool flagged = player && player->scoreupdate;
+    const float width = static_cast<float>(engine().screen().width);
+    if (!flagged && width == oldWidth && goldtemp == prefs().getInt(keys::GoldLevel)) return;
+    if (prefs().getInt(keys::FREEMODE) == 0) {
+        guiTextComponent = getComponent<Text>();
+        writeLine();
+        goldtemp = prefs().getInt(keys::GoldLevel);
+    }
+    if (player) player->scoreupdate = false;
+}
+
+void GoldText::UpdateGold() { writeLine(); }
+
+void GoldText::writeLine() {
+    oldWidth = static_cast<float>(engine().screen().width);
+    if (!guiTextComponent) guiTextComponent = getComponent<Text>();
+    if (!guiTextComponent) return;
+    std::string line = kScoreLabel;
+    line += std::to_string(prefs().getInt(keys::GoldLevel));
+    guiTextComponent->setText(line);
+}
+
+void GoldText::describe(ClassBuilder<GoldText>& c) {
+    c.field("guiTextComponent", &GoldText::guiTextComponent);
+    c.field("oldWidth", &GoldText::oldWidth);
+    c.field("playerObj", &GoldText::playerObj);
+    c.field("goldtemp", &GoldText::goldtemp);
+    c.field("basePanel", &GoldText::basePanel);
+    c.field("first", &GoldText::first);
+    c.method("UpdateGold", &GoldText::UpdateGold);
+}
+
+}  // namespace duskfall

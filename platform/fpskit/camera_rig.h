@@ -1,0 +1,56 @@
+#pragma once
+// CameraRig: the player's camera, on the object "Main Camera". It is how the rest of
+// the level finds the player: `playerObj` (the player object with the PlayerMotor,
+// InputMapper and the game's player state) and `weaponObj` (the weapon root with the
+// WeaponInventory and WeaponEffects). After all movement of a frame it puts the camera
+// at the player's eye, or `currentDistance` behind it in third person.
+//
+// Read by the game: `playerObj`, `weaponObj`, `zoomDistance`, `currentDistance`,
+// `thirdPerson`. `CameraRig::find(engine)` is the lookup every kit component uses.
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/reflection.h"
+
+namespace duskfall {
+
+class InputMapper;
+class PlayerMotor;
+class WeaponEffects;
+class WeaponInventory;
+
+class CameraRig : public Component {
+public:
+    Ref<GameObject> playerObj;
+    Ref<GameObject> weaponObj;
+    /// Eye height above the player object's origin when standing (metres); the motor's
+    /// `heightOffset` lowers it.
+    float eyeHeight = 0.8f;
+    /// Third-person camera distances (metres): the zoomed-in distance and the one now.
+    float zoomDistance = 0;
+    float currentDistance = 0;
+    bool thirdPerson = false;
+    /// Off: the camera stays where the scene or a cinematic puts it.
+    bool followPlayer = true;
+
+    /// The rig on "Main Camera", or nullptr.
+    static CameraRig* find(const Engine& engine);
+
+    // Parts of the rig, each nullptr when missing.
+    PlayerMotor* motor() const;
+    InputMapper* input() const;
+    WeaponInventory* inventory() const;
+    WeaponEffects* effects() const;
+    /// A component of the game's player state on the player object (an interface such
+    /// as PlayerDamageReceiver or CrosshairSource).
+    template <class T>
+    T* playerPart() const {
+        return playerObj ? playerObj->getComponent<T>() : nullptr;
+    }
+
+    void lateUpdate() override;
+
+    static void describe(ClassBuilder<CameraRig>& c);
+};
+
+}  // namespace duskfall

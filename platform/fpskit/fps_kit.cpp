@@ -1,0 +1,32 @@
+#include "platform/fpskit/fps_kit.h"
+
+#include <memory>
+
+#include "platform/core/engine.h"
+#include "platform/fpskit/hit_receivers.h"
+#include "platform/fpskit/input_mapper.h"
+
+namespace duskfall {
+
+void FpsKit::beforeUpdate() {
+    // Mappers are few (one per player rig); a walk over the scene is cheaper than
+    // keeping a registry in step with enabling, copies and scene loads.
+    for (InputMapper* mapper : engine_.findAll<InputMapper>())
+        if (mapper->isActiveAndEnabled()) mapper->latch();
+}
+
+void FpsKit::setProgressBar(Component* bar) {
+    progressBar_ = dynamic_cast<ProgressBarReceiver*>(bar) ? bar : nullptr;
+}
+
+ProgressBarReceiver* FpsKit::progressBar() const { return dynamic_cast<ProgressBarReceiver*>(progressBar_.get()); }
+
+FpsKit& installFpsKit(Engine& engine) {
+    if (FpsKit* kit = engine.findModule<FpsKit>()) return *kit;
+    auto kit = std::make_unique<FpsKit>(engine);
+    FpsKit& ref = *kit;
+    engine.addModule(std::move(kit));
+    return ref;
+}
+
+}  // namespace duskfall

@@ -1,0 +1,42 @@
+#include "platform/fpskit/fpskit_registry.h"
+
+#include "platform/fpskit/camera_rig.h"
+#include "platform/fpskit/in_game_menu.h"
+#include "platform/fpskit/input_mapper.h"
+#include "platform/fpskit/iron_sights.h"
+#include "platform/fpskit/land_mine.h"
+#include "platform/fpskit/mouse_look.h"
+#include "platform/fpskit/npc_attack.h"
+#include "platform/fpskit/npc_registry.h"
+#include "platform/fpskit/player_motor.h"
+#include "platform/fpskit/projectile.h"
+#include "platform/fpskit/weapon_controller.h"
+#include "platform/fpskit/weapon_effects.h"
+#include "platform/fpskit/weapon_inventory.h"
+#include "platform/fpskit/weapon_pivot.h"
+#include "platform/fpskit/world_recenter.h"
+
+namespace duskfall {
+
+void registerFpsKitComponents(ComponentRegistry& registry) {
+    // The player rig.
+    registry.add<CameraRig>("CameraRig");
+    registry.add<PlayerMotor>("PlayerMotor");
+    registry.add<MouseLook>("MouseLook");
+    registry.add<IronSights>("IronSights");
+    registry.add<WeaponPivot>("WeaponPivot");
+    registry.add<WorldRecenter>("WorldRecenter");
+    registry.add<InputMapper>("InputMapper");
+    registry.add<InGameMenu>("InGameMenu");
+    // Weapons and what they fire.
+    registry.add<WeaponInventory>("WeaponInventory");
+    registry.add<WeaponController>("WeaponController");
+    registry.add<WeaponEffects>("WeaponEffects");
+    registry.add<Projectile>("Projectile");
+    registry.add<LandMine>("LandMine");
+    // NPCs.
+    registry.add<NpcRegistry>("NpcRegistry");
+    registry.add<NpcAttack>("NpcAttack");
+}
+
+}  // namespace duskfall

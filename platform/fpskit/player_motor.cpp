@@ -1,0 +1,108 @@
+#include "platform/fpskit/player_motor.h"
+
+#include "platform/core/engine.h"
+#include "platform/fpskit/camera_rig.h"
+#include "platform/fpskit/input_mapper.h"
+#include "platform/physics/capsule_collider.h"
+
+namespace duskfall {
+
+float PlayerMotor::capsuleHeight() const {
+    if (prone) return proneHeight;
+    if (crouched) return crouchHeight;
+    return standingHeight;
+}
+
+void PlayerMotor::cancelSprint() {
+    if (canRun) sprintStopTime = time().time();
+    sprintActive = false;
+    canRun = false;
+}
+
+void PlayerMotor::moveTo(const Vec3& position) { transform().setPosition(position); }
+
+void PlayerMotor::start() { updateHeight(); }
+
+void PlayerMotor::update() {
+    const float dt = static_cast<float>(time().deltaTime());
+    if (auto* input = getComponent<InputMapper>()) readInput(*input);
+    updateHeight();
+    move(dt);
+}
+
+void PlayerMotor::readInput(const InputMapper& input) {
+    if (input.pressed(InputButton::Crouch)) {
+        crouched = !crouched;
+        prone = false;
+    }
+    if (input.pressed(InputButton::Prone)) {
+        prone = !prone;
+        crouched = false;
+    }
+    const Vec2 axis = input.moveAxis();
+    inputX = axis.x;
+    inputY = axis.y;
+
+    sprintActive = input.held(InputButton::Sprint);
+    const bool running = sprintActive && inputY > 0 && !crouched && !prone;
+    if (canRun && !running) sprintStopTime = time().time();
+    canRun = running;
+    proneMove = prone && (inputX != 0 || inputY != 0);
+
+    const float lean = (input.held(InputButton::LeanRight) ? 1.0f : 0.0f) - (input.held(InputButton::LeanLeft) ? 1.0f : 0.0f);
+    updateLean(lean, static_cast<float>(time().deltaTime()));
+}
+
+void PlayerMotor::updateLean(float target, float dt) {
+    const float step = leanSpeed * dt;
+    if (leanAmt < target) leanAmt = std::min(target, leanAmt + step);
+    else leanAmt = std::max(target, leanAmt - step);
+    if (leanObj) {
+        Vec3 p = leanObj->localPosition();
+        p.x = leanAmt * leanDistance;
+        leanObj->setLocalPosition(p);
+    }
+}
+
+void PlayerMotor::updateHeight() {
+    const float h = capsuleHeight();
+    heightOffset = standingHeight - h;
+    if (capsule && capsule->height() != h) capsule->setHeight(h);
+}
+
+void PlayerMotor::move(float dt) {
+    Vec3 forward = transform().forward();
+    if (CameraRig* rig = CameraRig::find(engine())) forward = rig->transform().forward();
+    forward.y = 0;
+    forward = normalizedOrZero(forward);
+    const Vec3 right = glm::cross(vec::up, forward);
+    Vec3 wish = right * inputX + forward * inputY;
+    if (glm::length(wish) > 1) wish = glm::normalize(wish);
+
+    float speed = walkSpeed;
+    if (prone) speed = proneSpeed;
+    else if (crouched) speed = crouchSpeed;
+    else if (canRun) speed = sprintSpeed;
+
+    const Vec3 delta = wish * speed * speedMult * dt;
+    if (glm::length(delta) > 0) transform().setPosition(transform().position() + delta);
+}
+
+void PlayerMotor::describe(ClassBuilder<PlayerMotor>& c) {
+    c.field("walkSpeed", &PlayerMotor::walkSpeed);
+    c.field("sprintSpeed", &PlayerMotor::sprintSpeed);
+    c.field("crouchSpeed", &PlayerMotor::crouchSpeed);
+    c.field("proneSpeed", &PlayerMotor::proneSpeed);
+    c.field("standingHeight", &PlayerMotor::standingHeight);
+    c.field("crouchHeight", &PlayerMotor::crouchHeight);
+    c.field("proneHeight", &PlayerMotor::proneHeight);
+    c.field("leanDistance", &PlayerMotor::leanDistance);
+    c.field("leanSpeed", &PlayerMotor::leanSpeed);
+    c.field("capsule", &PlayerMotor::capsule);
+    c.field("leanObj", &PlayerMotor::leanObj);
+    c.field("leanCol", &PlayerMotor::leanCol);
+    c.field("speedMult", &PlayerMotor::speedMult);
+    c.method("cancelSprint", &PlayerMotor::cancelSprint);
+}
+
+}  // namespace duskfall

@@ -1,0 +1,121 @@
+#pragma once
+// Navigation: the engine's navigation service (Recast and Detour behind this API). One
+// per engine, installed with installNavigation(engine) (nav_registry.h) and reached with
+// engine.module<Navigation>().
+//
+// Baking: when a scene's objects exist (before they wake up) the module bakes one
+// navigation mesh from the walkable geometry of every loaded scene: the enabled,
+// non-trigger box and mesh colliders on active objects that belong to no Rigidbody
+// (static level geometry). Faces up to `maxSlope` steep are walkable; the sizes come
+// from the scene's "navigation" settings (nav_types.h). Scenes built in code call
+// `bake()` once their geometry stands. A bake re-places every agent.
+//
+// Agents: the crowd (Detour) owns agent positions. Once a frame, after the components'
+// update, `frameUpdate` (1) takes settings, destinations and hand-made moves from the
+// NavMeshAgent components, (2) advances the crowd by the scaled frame time, (3) writes
+// positions and rotations to the agents' transforms. Nothing moves at time scale 0.
+//
+// Cost: a bake is proportional to the voxels of the level (area / cellSize²); the crowd
+// update is about linear in agents (neighbour search on a grid) and allocates nothing.
+
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/engine_module.h"
+#include "platform/core/math.h"
+#include "platform/nav/nav_types.h"
+
+namespace duskfall {
+
+class Engine;
+class NavMeshAgent;
+struct Scene;
+
+/// What the crowd holds for one agent (for tests and the debug dump).
+struct NavAgentState {
+    bool onMesh = false;
+    Vec3 position{0, 0, 0};
+    Vec3 velocity{0, 0, 0};
+    float maxSpeed = 0;
+    float maxAcceleration = 0;
+    float radius = 0;
+    bool avoidance = false;  ///< obstacle avoidance switched on
+    int avoidanceParams = -1;  ///< the crowd's avoidance parameter slot
+    std::vector<Vec3> corridor;  ///< the next corners of its path, nearest first
+};
+
+class Navigation final : public EngineModule {
+public:
+    explicit Navigation(Engine& engine);
+    ~Navigation() override;
+    Navigation(const Navigation&) = delete;
+    Navigation& operator=(const Navigation&) = delete;
+
+    /// The settings of the next bake (a scene's "navigation" settings replace them).
+    const NavMeshSettings& settings() const { return settings_; }
+    void setSettings(const NavMeshSettings& settings) { settings_ = settings; }
+
+    /// Bakes the mesh from the walkable geometry of the loaded scenes now. False (and
+    /// no mesh) when nothing walkable was found.
+    bool bake();
+    /// Bakes from the given triangles (world space, three indices each) alone.
+    bool bakeTriangles(const std::vector<Vec3>& vertices, const std::vector<int>& triangles);
+    bool hasNavMesh() const;
+    /// Polygons of the mesh, each a loop of world points (for the dump and tests).
+    std::vector<std::vector<Vec3>> polygons() const;
+
+    /// The mesh point nearest `position` within `maxDistance` metres (horizontally and
+    /// vertically), or nothing.
+    std::optional<Vec3> samplePosition(const Vec3& position, float maxDistance) const;
+    /// A straight path (corner points, start and end included) between two mesh points,
+    /// empty when none.
+    std::vector<Vec3> findPath(const Vec3& from, const Vec3& to) const;
+
+    /// The crowd parameters an avoidance quality maps onto.
+    static AvoidanceSettings avoidanceSettings(ObstacleAvoidanceType type);
+    /// What the crowd holds for an agent (onMesh false when it has none).
+    NavAgentState agentState(const NavMeshAgent& agent) const;
+    std::size_t agentCount() const;
+
+    /// Writes the mesh polygons and the agents' paths as an SVG top view (x right,
+    /// z up the page).
+    void writeSvg(std::ostream& out) const;
+    /// The same into a file; false when it cannot be written.
+    bool writeSvg(const std::string& path) const;
+
+    // EngineModule.
+    void frameUpdate(double dt) override;
+    void sceneBuilt(Scene& scene) override;
+    void sceneUnloading(Scene& scene) override;
+
+private:
+    friend class NavMeshAgent;
+    struct Backend;
+
+    // Called by the agents.
+    void addAgent(NavMeshAgent& agent);
+    void removeAgent(NavMeshAgent& agent);
+    void agentSettingsChanged(NavMeshAgent& agent);
+    bool requestDestination(NavMeshAgent& agent, const Vec3& target);
+    void resetAgentPath(NavMeshAgent& agent);
+    void agentStoppedChanged(NavMeshAgent& agent);
+    bool warpAgent(NavMeshAgent& agent, const Vec3& position);
+    float remainingDistance(const NavMeshAgent& agent) const;
+
+    bool bakeFrom(const std::vector<float>& verts, const std::vector<int>& tris);
+    void placeAllAgents();
+    bool placeAgent(NavMeshAgent& agent, const Vec3& position);
+    void readAgentInputs();
+    void writeAgentOutputs(float dt);
+
+    Engine& engine_;
+    std::unique_ptr<Backend> backend_;
+    NavMeshSettings settings_;
+    std::vector<NavMeshAgent*> agents_;  // enabled agents, on the mesh or not
+    const Scene* unloading_ = nullptr;
+};
+
+}  // namespace duskfall

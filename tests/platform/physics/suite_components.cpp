@@ -1,0 +1,8 @@
+#include "platform/physics/physics_registry.h"
+#include "tests/support/test_world.h"
+
+namespace duskfall::test {
+
+void registerSuiteComponents(ComponentRegistry& registry) { registerPhysicsComponents(registry); }
+
+}  // namespace duskfall::test

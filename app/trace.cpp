@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/json.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/ui_events.h"
 
 namespace duskfall {
 
@@ -35,6 +36,9 @@ void Trace::attach(Engine& engine) {
     engine.addActivationObserver([this](GameObject& object, bool active) {
         event(active ? "activated" : "deactivated", Value::object({{"object", object.transform().path()}}));
     });
+    UiEvents& ui = UiEvents::of(engine);
+    ui.addTextObserver([this](const TextChange& c) { event("text", Value::object({{"object", c.path}, {"text", c.text}})); });
+    ui.addClickObserver([this](const ButtonClick& c) { event("click", Value::object({{"object", c.path}})); });
     engine.log().addSink([this](const LogLine& line) {
         event("log", Value::object({{"level", logLevelName(line.level)}, {"text", line.text}}));
     });

@@ -1,8 +1,8 @@
 #pragma once
 // The run trace of `duskfall sim`: one event per line with the frame and simulated
 // time it happened at. Written as text or JSON lines to stdout and, with --trace, as
-// JSON lines to a file. The engine's scene loads, store writes, log lines and objects
-// switched on and off are hooked in by `attach`.
+// JSON lines to a file. The engine's scene loads, store writes, log lines, objects
+// switched on and off, UI text changes and button clicks are hooked in by `attach`.
 
 #include <cstdio>
 #include <memory>

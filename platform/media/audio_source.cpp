@@ -1,5 +1,6 @@
 #include "platform/media/audio_source.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -9,7 +10,11 @@ namespace duskfall {
 
 namespace {
 constexpr float kMaxPitch = 3;
-}
+// One-shots that sound at once on one source; a further one cuts the oldest, as a
+// mixer with a fixed number of voices does (and a source at pitch 0 cannot pile up
+// one-shots that never end).
+constexpr std::size_t kMaxOneShotVoices = 32;
+}  // namespace
 
 void AudioSource::describe(ClassBuilder<AudioSource>& c) {
     c.field("clip", &AudioSource::clip_);
@@ -42,7 +47,27 @@ double AudioSource::rawPosition() const {
 
 bool AudioSource::finished() const { return playing_ && !loop_ && rawPosition() >= length(); }
 
-bool AudioSource::isPlaying() const { return playing_ && !paused_ && !finished(); }
+bool AudioSource::isPlayingClip() const { return playing_ && !paused_ && !finished(); }
+
+bool AudioSource::isPlaying() const { return isPlayingClip() || oneShotsPlaying() > 0; }
+
+double AudioSource::remaining(const OneShotVoice& voice) const {
+    if (paused_) return voice.left;
+    return voice.left - (now() - voice.since) * rate();
+}
+
+int AudioSource::oneShotsPlaying() const {
+    if (paused_) return 0;
+    int n = 0;
+    for (const OneShotVoice& v : voices_)
+        if (remaining(v) > 0) ++n;
+    return n;
+}
+
+void AudioSource::rebaseVoices() {
+    const double t = now();
+    for (OneShotVoice& v : voices_) v = {remaining(v), t};
+}
 
 double AudioSource::time() const {
     if (!playing_) return startOffset_;
@@ -58,20 +83,22 @@ void AudioSource::reanchor() {
 }
 
 void AudioSource::settle() {
+    std::erase_if(voices_, [this](const OneShotVoice& v) { return remaining(v) <= 0; });
     if (!finished()) return;
-    playing_ = paused_ = false;
+    playing_ = false;
     anchorPosition_ = startOffset_ = 0;
 }
 
 void AudioSource::setClip(AssetRef<AudioClip> clip) {
     if (clip == clip_) return;
-    stop();
+    stopClip();  // the one-shots sound on
     clip_ = clip;
 }
 
 void AudioSource::setPitch(float pitch) {
     settle();
     if (playing_) reanchor();
+    rebaseVoices();
     pitch_ = pitch;
 }
 
@@ -100,6 +127,7 @@ void AudioSource::record(const AudioClip& clip, float volume, bool oneShot) {
 void AudioSource::play() {
     if (!clip_ || !isActiveAndEnabled()) return;
     settle();
+    if (paused_) rebaseVoices();  // a play ends a pause: held one-shots go on from now
     playing_ = true;
     paused_ = false;
     anchorPosition_ = startOffset_;
@@ -110,22 +138,34 @@ void AudioSource::play() {
 
 void AudioSource::playOneShot(AssetRef<AudioClip> clip, float volumeScale) {
     if (!clip || !isActiveAndEnabled()) return;
+    settle();
+    if (voices_.size() >= kMaxOneShotVoices) voices_.erase(voices_.begin());
+    voices_.push_back({static_cast<double>(clip->length), now()});
     record(*clip, volume() * std::max(volumeScale, 0.0f), true);
 }
 
-void AudioSource::stop() {
-    playing_ = paused_ = false;
+void AudioSource::stopClip() {
+    playing_ = false;
     anchorPosition_ = startOffset_ = 0;
+}
+
+void AudioSource::stop() {
+    stopClip();
+    paused_ = false;
+    voices_.clear();
 }
 
 void AudioSource::pause() {
     if (!isPlaying()) return;
-    reanchor();
+    settle();
+    if (playing_) reanchor();
+    rebaseVoices();
     paused_ = true;
 }
 
 void AudioSource::unPause() {
-    if (!playing_ || !paused_) return;
+    if (!paused_) return;
+    rebaseVoices();  // while paused: restarts their clocks from now, nothing consumed
     paused_ = false;
     anchorTime_ = now();
 }

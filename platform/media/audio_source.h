@@ -9,15 +9,18 @@
 // time `play` was called, so nothing is done per frame. Changing the pitch mid-play
 // changes the rate from that moment on. Pitch 0 holds the position.
 //
-// Playing state: `isPlaying` is true from `play` until the clip's end (never for a
-// looping clip) or `stop` / `pause`, and only for the source's own `clip`. One-shots
-// (`playOneShot`) are fire-and-forget, as in engines of this kind: they are recorded,
-// but change neither `clip`, `isPlaying` nor `time`, and `stop` does not list them.
+// Playing state: the source's own `clip` plays from `play` until its end (never for a
+// looping clip) or `stop` / `pause`. One-shots (`playOneShot`) play over it, each for
+// its clip's length at the source's pitch, without changing `clip` or `time`. As in
+// engines of this kind, `isPlaying` is true while the own clip or any one-shot still
+// sounds (so "play a one-shot unless the source is playing" does not overlap sounds),
+// `stop` silences the one-shots too, and `pause` holds them with the own clip. At most
+// 32 one-shots sound at once on a source; a further one cuts the oldest.
 //
 // Enabling: a source that is not active and enabled plays nothing (a call to `play`
 // is ignored); disabling it or its object stops it; enabling it with `playOnAwake` set
 // starts its clip, so switching a source off and on again restarts it. Assigning a
-// different clip stops the one playing.
+// different clip stops the one playing (one-shots sound on).
 
 #include <string>
 #include <string_view>
@@ -56,6 +59,12 @@ struct AudioPlay {
     bool loop = false;
     bool muted = false;
     double time = 0;          ///< unscaled engine seconds when it started
+};
+
+/// A one-shot that may still sound: clip seconds left at an unscaled engine time.
+struct OneShotVoice {
+    double left = 0;
+    double since = 0;
 };
 
 class AudioSource : public Component {
@@ -107,12 +116,17 @@ public:
     void play();
     /// Plays `clip` once over whatever else plays, at volume × `volumeScale`.
     void playOneShot(AssetRef<AudioClip> clip, float volumeScale = 1);
-    /// Stops and rewinds the own clip.
+    /// Stops and rewinds the own clip and silences the one-shots.
     void stop();
-    /// Holds the own clip where it is; `unPause` goes on from there.
+    /// Holds the own clip and the one-shots where they are; `unPause` goes on from there.
     void pause();
     void unPause();
+    /// True while the own clip or a one-shot sounds.
     bool isPlaying() const;
+    /// True while the own clip plays (one-shots aside).
+    bool isPlayingClip() const;
+    /// One-shots still sounding.
+    int oneShotsPlaying() const;
     /// Position in the clip, seconds (0 when stopped or finished).
     double time() const;
     /// Seeks; while stopped, the position the next `play` starts from. [Limit: 0..length]
@@ -135,8 +149,13 @@ private:
     bool finished() const;
     /// Moves the anchor to now, keeping the position (wrapped for a looping clip).
     void reanchor();
-    /// Turns a clip that has run out into a stopped source.
+    /// Turns a clip that has run out into a stopped source; drops ended one-shots.
     void settle();
+    /// Clip seconds a one-shot still has to play.
+    double remaining(const OneShotVoice& voice) const;
+    /// Writes down the one-shots' progress at the old rate before the rate changes.
+    void rebaseVoices();
+    void stopClip();
     void record(const AudioClip& clip, float volume, bool oneShot);
 
     AssetRef<AudioClip> clip_;
@@ -160,6 +179,7 @@ private:
     double anchorPosition_ = 0;  // clip seconds at anchorTime_
     double anchorTime_ = 0;      // unscaled engine seconds
     double startOffset_ = 0;     // where the next play starts
+    std::vector<OneShotVoice> voices_;  // one-shots, possibly ended since
     std::vector<AudioPlay> plays_;
 };
 

@@ -14,8 +14,10 @@ inline constexpr std::size_t kPlayHistoryKept = 1024;
 
 template <class T>
 void appendToPlayHistory(std::vector<T>& history, T entry) {
-    if (history.size() >= 2 * kPlayHistoryKept)
-        history.erase(history.begin(), history.begin() + static_cast<std::ptrdiff_t>(history.size() - kPlayHistoryKept + 1));
+    if (history.size() >= 2 * kPlayHistoryKept) {
+        const auto dropped = static_cast<std::ptrdiff_t>(history.size() - kPlayHistoryKept + 1);
+        history.erase(history.begin(), history.begin() + dropped);
+    }
     history.push_back(std::move(entry));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/camera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"

@@ -138,22 +138,65 @@ TEST_F(MediaAudio, StopRewindsPauseHoldsAndPlayRestarts) {
     EXPECT_FALSE(source->isPlaying());
 }
 
-TEST_F(MediaAudio, OneShotsAreRecordedButLeaveTheOwnClipAlone) {
+TEST_F(MediaAudio, OneShotPlaysOverTheOwnClipForItsLengthAndLeavesTheClipAlone) {
+    source->setPitch(2);
+    source->playOneShot(shot);  // 0.4 s at pitch 2: 0.2 real seconds
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_FALSE(source->isPlayingClip());
+    EXPECT_EQ(source->clip().get(), oneSecond);
+    realSeconds(0.19);
+    EXPECT_TRUE(source->isPlaying());
+    realSeconds(0.02);
+    EXPECT_FALSE(source->isPlaying());
+
+    // Over the own clip: the clip's position is its own; the source plays while either does.
+    source->setPitch(1);
+    source->play();
+    realSeconds(0.8);
+    source->playOneShot(shot);
+    source->playOneShot(shot);
+    EXPECT_EQ(source->oneShotsPlaying(), 2);
+    realSeconds(0.3);
+    EXPECT_FALSE(source->isPlayingClip());
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_DOUBLE_EQ(source->time(), 0);
+    realSeconds(0.11);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(source->oneShotsPlaying(), 0);
+
+    // A pitch change mid-sound and a pause act on the one-shots too.
+    source->playOneShot(shot);
+    realSeconds(0.2);
+    source->setPitch(0.5f);  // the remaining 0.2 s now take 0.4
+    source->pause();
+    EXPECT_FALSE(source->isPlaying());
+    realSeconds(5);
+    source->unPause();
+    realSeconds(0.39);
+    EXPECT_TRUE(source->isPlaying());
+    realSeconds(0.02);
+    EXPECT_FALSE(source->isPlaying());
+
+    // Stop silences them; a new clip does not.
+    source->playOneShot(shot);
+    source->stop();
+    EXPECT_FALSE(source->isPlaying());
+    source->playOneShot(shot);
+    source->setClip(&clip("other", 3));
+    EXPECT_TRUE(source->isPlaying());
+}
+
+TEST_F(MediaAudio, OneShotsAreRecordedWithTheSourceSettings) {
     source->setVolume(0.5f);
     source->setPitch(0.9f);
     source->setSpatialBlend(1);
     source->playOneShot(shot, 0.8f);
-    EXPECT_FALSE(source->isPlaying());
-    EXPECT_EQ(source->clip().get(), oneSecond);
-
     source->play();
     realSeconds(0.5);
     source->playOneShot(shot);
     source->playOneShot(nullptr);  // no clip: nothing
-    EXPECT_TRUE(source->isPlaying());
     EXPECT_NEAR(source->time(), 0.45, 1e-6);  // the own clip runs on at pitch 0.9
 
-    source->stop();
     ASSERT_EQ(source->plays().size(), 3u);
     const AudioPlay& first = source->plays()[0];
     EXPECT_EQ(first.clip, "shot");
@@ -174,6 +217,7 @@ TEST_F(MediaAudio, RecordOfALongRunKeepsTheMostRecentPlays) {
         source->setVolume(static_cast<float>(i % 100) / 100);
         source->playOneShot(shot);
     }
+    EXPECT_EQ(source->oneShotsPlaying(), 32);  // the mixer's voices; the oldest were cut
     const auto& plays = source->plays();
     EXPECT_GE(plays.size(), kPlayHistoryKept);
     EXPECT_LE(plays.size(), 2 * kPlayHistoryKept);

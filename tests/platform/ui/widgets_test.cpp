@@ -101,7 +101,8 @@ TEST_F(UiWidgets, TextObserversCanBeRemovedAlsoWhileTheyAreTold) {
     label->setText("a");
     events.removeObserver(first);
     label->setText("b");
-    const UiEvents::ObserverId third = events.addTextObserver([&](const TextChange& c) { seen.push_back("third " + c.text); });
+    const UiEvents::ObserverId third =
+        events.addTextObserver([&](const TextChange& c) { seen.push_back("third " + c.text); });
     label->setText("c");
     events.removeObserver(third);
     label->setText("d");

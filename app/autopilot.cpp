@@ -37,8 +37,8 @@ Autopilot& Autopilot::install(Engine& engine) {
     return *object->addComponent<Autopilot>();
 }
 
-bool Autopilot::findRig(Rig& rig) const {
-    GameObject* cameraObject = engine().find(fpskit_names::mainCamera);
+bool findPlayerRig(Engine& engine, PlayerRig& rig) {
+    GameObject* cameraObject = engine.find(fpskit_names::mainCamera);
     CameraRig* cameraRig = cameraObject ? cameraObject->getComponent<CameraRig>() : nullptr;
     if (!cameraRig || !cameraRig->playerObj) return false;
     rig.player = cameraRig->playerObj.get();
@@ -96,7 +96,7 @@ bool Autopilot::clearShot(const Rig& rig, const Vec3& aimPoint, const Transform&
     return &hitTransform == &target || hitTransform.isChildOf(target);
 }
 
-float Autopilot::turnToward(const Rig& rig, const Vec3& point) const {
+float steerViewToward(const PlayerRig& rig, double realDelta, const Vec3& point) {
     const Vec3 toPoint = point - rig.camera->position();
     if (glm::length(toPoint) < 1e-4f) {
         rig.input->setLookAxis({0, 0});
@@ -110,8 +110,7 @@ float Autopilot::turnToward(const Rig& rig, const Vec3& point) const {
     const float pitchError =
         (std::asin(std::clamp(want.y, -1.0f, 1.0f)) - std::asin(std::clamp(forward.y, -1.0f, 1.0f))) * kDegrees;
     // The look turns `sensitivity` degrees per real second at full deflection.
-    const float perFrame = (rig.look ? rig.look->sensitivity : 180.0f) *
-                           static_cast<float>(std::max(time().unscaledDeltaTime(), 1e-3));
+    const float perFrame = (rig.look ? rig.look->sensitivity : 180.0f) * static_cast<float>(std::max(realDelta, 1e-3));
     rig.input->setLookAxis({std::clamp(yawError / perFrame, -1.0f, 1.0f), std::clamp(pitchError / perFrame, -1.0f, 1.0f)});
     const float cosine = std::clamp(glm::dot(want, forward), -1.0f, 1.0f);
     return std::acos(cosine) * kDegrees;
@@ -139,7 +138,7 @@ void Autopilot::pressResultButton() {
 
 void Autopilot::update() {
     Rig rig;
-    const bool haveRig = findRig(rig);
+    const bool haveRig = findPlayerRig(engine(), rig);
     if (prefs().getInt(keys::EndLevel) == 1) {
         if (haveRig) idle(rig);
         if (resultSeenAt_ < 0) resultSeenAt_ = time().unscaledTime();
@@ -162,11 +161,11 @@ void Autopilot::update() {
 
     const bool inRange = distance <= fireRange && clearShot(rig, aimPoint, targetTransform);
     if (inRange) {
-        const float offAim = turnToward(rig, aimPoint);
+        const float offAim = steerViewToward(rig, time().unscaledDeltaTime(), aimPoint);
         rig.input->setButton(InputButton::Fire, offAim <= fireCone);
     } else {
         const Vec3 waypoint = nextWaypoint(position, targetPosition);
-        turnToward(rig, {waypoint.x, rig.camera->position().y, waypoint.z});
+        steerViewToward(rig, time().unscaledDeltaTime(), {waypoint.x, rig.camera->position().y, waypoint.z});
         rig.input->setButton(InputButton::Fire, false);
     }
     rig.input->setMoveAxis({0, distance > arriveDistance ? 1.0f : 0.0f});

@@ -30,6 +30,20 @@ class MouseLook;
 class NpcBrainLink;
 class Transform;
 
+/// The parts of the player's rig a driver steers through.
+struct PlayerRig {
+    GameObject* player = nullptr;
+    Transform* camera = nullptr;
+    InputMapper* input = nullptr;
+    MouseLook* look = nullptr;
+};
+/// Finds the rig through "Main Camera"'s CameraRig; false when the level has none.
+bool findPlayerRig(Engine& engine, PlayerRig& rig);
+/// Sets the look axis so that the view turns toward `point` this frame (as far as the
+/// look's speed allows in `realDelta` seconds); returns the angle left between the
+/// view and the point, in degrees.
+float steerViewToward(const PlayerRig& rig, double realDelta, const Vec3& point);
+
 class Autopilot : public Component {
 public:
     float fireRange = 30;    ///< metres
@@ -43,19 +57,10 @@ public:
     static Autopilot& install(Engine& engine);
 
 private:
-    struct Rig {
-        GameObject* player = nullptr;
-        Transform* camera = nullptr;
-        InputMapper* input = nullptr;
-        MouseLook* look = nullptr;
-    };
-    bool findRig(Rig& rig) const;
+    using Rig = PlayerRig;
     NpcBrainLink* nearestHostile(const Vec3& from) const;
     Vec3 nextWaypoint(const Vec3& from, const Vec3& to) const;
     bool clearShot(const Rig& rig, const Vec3& aimPoint, const Transform& target) const;
-    /// Sets the look axis so the view turns toward `point` this frame; returns the
-    /// angle left between the view and the point, degrees.
-    float turnToward(const Rig& rig, const Vec3& point) const;
     void pressResultButton();
     void idle(const Rig& rig);
 

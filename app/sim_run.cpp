@@ -8,6 +8,7 @@
 #include "game/game_registry.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/touch/touch_driver.h"
 
 namespace duskfall {
 
@@ -40,14 +41,50 @@ StopCondition parseUntil(const std::string& until) {
     return c;
 }
 
-void applyAction(Engine& engine, const ScriptAction& a) {
-    if (a.verb == "set") {
-        if (a.isString) engine.prefs().setString(a.target, a.text);
-        else engine.prefs().setInt(a.target, a.number);
-        return;
-    }
-    engine.log().error("script line " + std::to_string(a.line) + ": action \"" + a.verb + "\" has nothing to act on here");
+void writeKey(Engine& engine, const ScriptAction& a) {
+    if (a.isString) engine.prefs().setString(a.target, a.text);
+    else engine.prefs().setInt(a.target, a.number);
 }
+
+/// Carries out a script's actions the way a player would: inputs and buttons through
+/// the touch driver, the view turned toward an aimed-at object frame by frame.
+class ScriptRunner {
+public:
+    explicit ScriptRunner(Engine& engine) : engine_(engine), input_(engine) {}
+
+    void apply(const ScriptAction& a) {
+        if (a.verb == "set") return writeKey(engine_, a);
+        if (a.verb == "aim") return aimAt(a);
+        DriveResult r = DriveResult::NotFound;
+        if (a.verb == "hold") r = input_.hold(a.target, a.duration);
+        else if (a.verb == "tap") r = input_.tap(a.target);
+        else if (a.verb == "click") r = input_.click(a.target);
+        if (r != DriveResult::Done) failed(a, driveResultText(r));
+    }
+
+    /// Once before every frame.
+    void beforeStep() {
+        input_.tick();
+        if (!aimTarget_) return;
+        PlayerRig rig;
+        if (findPlayerRig(engine_, rig)) steerViewToward(rig, engine_.frameDeltaTime(), aimTarget_->transform().position());
+    }
+
+private:
+    void aimAt(const ScriptAction& a) {
+        GameObject* target = engine_.find(a.target);
+        if (!target) return failed(a, "not found");
+        aimTarget_ = target;
+    }
+    void failed(const ScriptAction& a, std::string_view why) {
+        engine_.log().warning("script line " + std::to_string(a.line) + ": " + a.verb + " \"" + a.target + "\": " +
+                              std::string(why));
+    }
+
+    Engine& engine_;
+    TouchDriver input_;
+    Ref<GameObject> aimTarget_;
+};
 
 Value storeDump(const PreferenceStore& store) {
     Value out = Value::object();
@@ -149,7 +186,7 @@ RunResult runOnce(const RunSpec& spec, std::shared_ptr<PreferenceStore> store, T
         scene = *first;
     }
     if (!engine.scenes().hasScene(scene)) throw CommandError("scene \"" + scene + "\" is not in the build list");
-    for (const ScriptAction& s : spec.sets) applyAction(engine, s);
+    for (const ScriptAction& s : spec.sets) writeKey(engine, s);
     if (spec.autopilot) Autopilot::install(engine);
     try {
         engine.scenes().loadNow(scene);
@@ -169,6 +206,7 @@ RunResult runOnce(const RunSpec& spec, std::shared_ptr<PreferenceStore> store, T
     const double limit = spec.frames >= 0 ? -1 : (spec.seconds >= 0 ? spec.seconds : 10.0);
     const auto wallStart = std::chrono::steady_clock::now();
     std::size_t nextAction = 0;
+    ScriptRunner runner(engine);
     for (;;) {
         const Time& t = engine.time();
         if (spec.frames >= 0 && t.frameCount() >= static_cast<std::uint64_t>(spec.frames)) {
@@ -186,7 +224,8 @@ RunResult runOnce(const RunSpec& spec, std::shared_ptr<PreferenceStore> store, T
             break;
         }
         while (nextAction < script.size() && script[nextAction].at <= t.unscaledTime() + 1e-9)
-            applyAction(engine, script[nextAction++]);
+            runner.apply(script[nextAction++]);
+        runner.beforeStep();
         engine.step();
     }
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

@@ -7,6 +7,7 @@
 #include "platform/touch/touch_control_panel.h"
 #include "platform/touch/touch_input_gate.h"
 #include "platform/touch/touch_screen.h"
+#include "platform/touch/virtual_buttons.h"
 
 namespace duskfall {
 
@@ -39,9 +40,13 @@ bool TouchButton::accepting() const {
 
 bool TouchButton::press() {
     if (held_ || !accepting()) return false;
-    InputMapper* m = TouchControlPanel::mapperFor(*this);
     held_ = true;
     touchScreen(engine()).touchDown();
+    if (isVirtualButton()) {
+        VirtualButtons::of(engine()).setButton(virtualButton, true);
+        return true;
+    }
+    InputMapper* m = TouchControlPanel::mapperFor(*this);
     if (!m) return true;  // nothing to drive yet; the press still shows
     if (isWeaponButton()) m->selectWeapon(weaponNumber);
     else m->setButton(button.value, true);
@@ -53,11 +58,19 @@ void TouchButton::release() {
     held_ = false;
     touchScreen(engine()).touchUp();
     if (isWeaponButton()) return;  // the weapon was asked for on the press
+    if (isVirtualButton()) {
+        VirtualButtons::of(engine()).setButton(virtualButton, false);
+        return;
+    }
     if (InputMapper* m = TouchControlPanel::mapperFor(*this)) m->setButton(button.value, false);
 }
 
 bool TouchButton::tap() {
     if (held_ || !accepting()) return false;
+    if (isVirtualButton()) {
+        VirtualButtons::of(engine()).tap(virtualButton);
+        return true;
+    }
     InputMapper* m = TouchControlPanel::mapperFor(*this);
     if (!m) return true;
     if (isWeaponButton()) m->selectWeapon(weaponNumber);
@@ -70,6 +83,7 @@ void TouchButton::onDisable() { release(); }
 void TouchButton::describe(ClassBuilder<TouchButton>& c) {
     c.field("button", &TouchButton::button);
     c.field("weaponNumber", &TouchButton::weaponNumber);
+    c.field("virtualButton", &TouchButton::virtualButton);
     c.method("press", &TouchButton::press);
     c.method("release", &TouchButton::release);
     c.method("tap", &TouchButton::tap);

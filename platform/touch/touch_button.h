@@ -2,7 +2,8 @@
 // TouchButton: one on-screen button of the touch rig. While pressed it holds an input
 // button of the shooter kit's input mapper down (fire, zoom, reload, jump...); a weapon
 // button instead asks the mapper for a weapon by number when pressed (the rig's weapon
-// buttons 13, minigun, and 14, rocket launcher).
+// buttons 13, minigun, and 14, rocket launcher); a button with a `virtualButton` name
+// holds that VirtualButtons entry down instead ("Select Music" of the menus).
 //
 // Drivers (the window's touch handler, the headless autopilot, tests) press it through
 // `press`, `release` and `tap`; scene buttons can call "press", "release" and "tap" by
@@ -29,12 +30,17 @@ struct InputButtonName {
 
 class TouchButton : public Component {
 public:
-    /// The mapper button held down while the button is pressed. Unused by weapon buttons.
+    /// The mapper button held down while pressed. Unused by weapon and virtual buttons.
     InputButtonName button;
     /// The weapon number selected on a press; -1 for a plain button.
     int weaponNumber = -1;
+    /// A VirtualButtons name held down instead of a mapper button; empty: none.
+    std::string virtualButton;
 
     bool isWeaponButton() const { return weaponNumber >= 0; }
+    bool isVirtualButton() const { return !isWeaponButton() && !virtualButton.empty(); }
+    /// Drives the input mapper's `button` (neither a weapon nor a virtual button).
+    bool isMapperButton() const { return !isWeaponButton() && virtualButton.empty(); }
     /// A finger is on the button (a press not yet released).
     bool held() const { return held_; }
 

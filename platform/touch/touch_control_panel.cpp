@@ -28,7 +28,7 @@ std::vector<VirtualJoystick*> TouchControlPanel::joysticks() const {
 
 TouchButton* TouchControlPanel::buttonFor(InputButton button) const {
     for (TouchButton* b : buttons())
-        if (!b->isWeaponButton() && b->button.value == button) return b;
+        if (b->isMapperButton() && b->button.value == button) return b;
     return nullptr;
 }
 

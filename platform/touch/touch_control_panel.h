@@ -44,7 +44,8 @@ public:
     /// The controls below the panel in hierarchy order, inactive ones included.
     std::vector<TouchButton*> buttons() const;
     std::vector<VirtualJoystick*> joysticks() const;
-    /// The first button below the panel bound to `button` (weapon buttons excluded).
+    /// The first button below the panel bound to `button` (weapon and virtual buttons
+    /// excluded).
     TouchButton* buttonFor(InputButton button) const;
     /// The weapon button that selects `weaponNumber`, or nullptr.
     TouchButton* weaponButton(int weaponNumber) const;

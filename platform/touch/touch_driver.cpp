@@ -61,6 +61,18 @@ GameObject* TouchDriver::object(std::string_view name) const {
     return engine_.findIncludingInactive(name);
 }
 
+GameObject* TouchDriver::control(std::string_view name) const {
+    if (GameObject* o = object(name)) return o;
+    if (isPath(name)) return nullptr;
+    TouchButton* hidden = nullptr;
+    for (TouchButton* b : engine_.findAll<TouchButton>(true)) {
+        if (!b->isVirtualButton() || b->virtualButton != name) continue;
+        if (b->gameObject().activeInHierarchy()) return &b->gameObject();
+        if (!hidden) hidden = b;
+    }
+    return hidden ? &hidden->gameObject() : nullptr;
+}
+
 // --- Pressing -------------------------------------------------------------------------
 
 DriveResult TouchDriver::press(std::string_view name) { return pressAndRemember(name, std::nullopt); }
@@ -72,7 +84,6 @@ DriveResult TouchDriver::hold(std::string_view name, double seconds) {
 DriveResult TouchDriver::pressAndRemember(std::string_view name, std::optional<double> releaseAt) {
     forgetVanished();
     Held held;
-    held.name = std::string(name);
     held.releaseAt = releaseAt;
     held.pressFrame = engine_.time().nextFrameNumber();
     const DriveResult found = resolve(name, held);
@@ -102,7 +113,7 @@ DriveResult TouchDriver::resolve(std::string_view name, Held& held) const {
         held.input = *input;
         return DriveResult::Done;
     }
-    GameObject* o = object(name);
+    GameObject* o = control(name);
     auto* button = o ? o->getComponent<TouchButton>() : nullptr;
     if (!button) return DriveResult::NotFound;
     if (!o->activeInHierarchy()) return DriveResult::Hidden;
@@ -119,7 +130,7 @@ DriveResult TouchDriver::tap(std::string_view name) {
         m->tap(*input);
         return DriveResult::Done;
     }
-    GameObject* o = object(name);
+    GameObject* o = control(name);
     if (!o) return DriveResult::NotFound;
     auto* button = o->getComponent<TouchButton>();
     if (!button) return click(name);
@@ -147,7 +158,7 @@ DriveResult TouchDriver::stick(std::string_view name, const Vec2& deflection) {
     if (!(amount > 0)) {
         if (Held* h = heldEntry(name)) {
             letGo(*h);
-            std::erase_if(held_, [&](const Held& x) { return x.name == name; });
+            drop(*h);
         } else {
             joystick->release();
         }
@@ -163,7 +174,6 @@ DriveResult TouchDriver::stick(std::string_view name, const Vec2& deflection) {
     joystick->drag(joystick->origin() + deflection / glm::length(deflection) * reach * joystick->radius);
     if (!heldEntry(name)) {
         Held held;
-        held.name = std::string(name);
         held.kind = Held::Kind::Joystick;
         held.joystick = joystick;
         held.pressFrame = engine_.time().nextFrameNumber();
@@ -203,7 +213,7 @@ DriveResult TouchDriver::release(std::string_view name) {
     forgetVanished();
     if (Held* h = heldEntry(name)) {
         letGo(*h);
-        std::erase_if(held_, [&](const Held& x) { return x.name == name; });
+        drop(*h);
         return DriveResult::Done;
     }
     if (auto input = inputFromName(name)) {
@@ -212,7 +222,7 @@ DriveResult TouchDriver::release(std::string_view name) {
         m->setButton(*input, false);
         return DriveResult::Done;
     }
-    GameObject* o = object(name);
+    GameObject* o = control(name);
     if (auto* button = o ? o->getComponent<TouchButton>() : nullptr) {
         button->release();
         return DriveResult::Done;
@@ -247,7 +257,8 @@ void TouchDriver::releaseAll() {
 }
 
 bool TouchDriver::holding(std::string_view name) const {
-    return std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.name == name && stillHeld(h); });
+    const auto i = indexOf(name);
+    return i && stillHeld(held_[*i]);
 }
 
 bool TouchDriver::stillHeld(const Held& h) {
@@ -259,11 +270,50 @@ bool TouchDriver::stillHeld(const Held& h) {
     return false;
 }
 
-TouchDriver::Held* TouchDriver::heldEntry(std::string_view name) {
-    for (Held& h : held_)
-        if (h.name == name) return &h;
-    return nullptr;
+// What `name` stands for, shown or not: a kit input, a touch button or a stick.
+std::optional<TouchDriver::Held> TouchDriver::target(std::string_view name) const {
+    Held t;
+    if (auto input = inputFromName(name)) {
+        t.kind = Held::Kind::Input;
+        t.input = *input;
+        return t;
+    }
+    GameObject* o = control(name);
+    if (auto* button = o ? o->getComponent<TouchButton>() : nullptr) {
+        t.kind = Held::Kind::Button;
+        t.button = button;
+        return t;
+    }
+    if (auto* joystick = o ? o->getComponent<VirtualJoystick>() : nullptr) {
+        t.kind = Held::Kind::Joystick;
+        t.joystick = joystick;
+        return t;
+    }
+    return std::nullopt;
 }
+
+// Held entries are matched by what they hold, not by spelling: "fire" and "Fire", or a
+// button's name and its path, are the same finger.
+std::optional<std::size_t> TouchDriver::indexOf(std::string_view name) const {
+    const auto t = target(name);
+    if (!t) return std::nullopt;
+    for (std::size_t i = 0; i < held_.size(); ++i) {
+        const Held& h = held_[i];
+        if (h.kind != t->kind) continue;
+        const bool same = (h.kind == Held::Kind::Input && h.input == t->input) ||
+                          (h.kind == Held::Kind::Button && h.button.get() == t->button.get()) ||
+                          (h.kind == Held::Kind::Joystick && h.joystick.get() == t->joystick.get());
+        if (same) return i;
+    }
+    return std::nullopt;
+}
+
+TouchDriver::Held* TouchDriver::heldEntry(std::string_view name) {
+    const auto i = indexOf(name);
+    return i ? &held_[*i] : nullptr;
+}
+
+void TouchDriver::drop(const Held& held) { held_.erase(held_.begin() + (&held - held_.data())); }
 
 void TouchDriver::letGo(Held& held) {
     if (InputMapper* m = held.mapper.get()) m->setButton(held.input, false);

@@ -13,6 +13,7 @@
 //      (TouchControlPanel::mapper) when the scene has a panel, else the first active
 //      InputMapper.
 //   3. Otherwise an object name ("FireButton", "WeaponButton13").
+//   4. Otherwise the `virtualButton` name of a TouchButton ("Select Music"): that button.
 // An object is pressed through its TouchButton (so a hidden or disabled button
 // refuses, as it would under a finger); `tap` and `click` on an object without a
 // TouchButton click its UI Button. A VirtualJoystick object is driven with `stick`.
@@ -28,9 +29,22 @@
 // keeps it held (a hold's release time is replaced by the new one; a plain press
 // drops it). Objects that vanish while held (scene loads) are forgotten.
 //
+// While input is blocked, `tick` also lets go of everything the driver holds, as the
+// block lifts every finger off the touch controls.
+//
 // One driver per engine; it keeps no state in the engine and may be dropped at any
-// time (call `releaseAll` first to lift what it holds).
+// time (call `releaseAll` first to lift what it holds). A script runner's loop:
+//
+//   TouchDriver input(engine);
+//   for (;;) {
+//       for (each script action due now)   // "at 1.5 hold fire 0.2"
+//           if (DriveResult r = input.hold("fire", 0.2); r != DriveResult::Done)
+//               engine.log().warning("hold fire: " + std::string(driveResultText(r)));
+//       input.tick();
+//       engine.step();
+//   }
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -88,7 +102,7 @@ public:
     void tick();
     /// Lets go of everything this driver holds.
     void releaseAll();
-    /// True while this driver holds `name` (as it was spelled when pressed).
+    /// True while this driver holds what `name` stands for (any spelling of it).
     bool holding(std::string_view name) const;
 
     /// The input button a kit input name stands for (rule 2 above), if any.
@@ -97,7 +111,6 @@ public:
 private:
     struct Held {
         enum class Kind { Input, Button, Joystick } kind = Kind::Input;
-        std::string name;
         Ref<InputMapper> mapper;  // Input
         InputButton input = InputButton::Fire;
         Ref<TouchButton> button;          // Button
@@ -108,9 +121,14 @@ private:
 
     InputMapper* mapper() const;
     GameObject* object(std::string_view name) const;
+    /// The object of rules 3 and 4.
+    GameObject* control(std::string_view name) const;
     DriveResult pressAndRemember(std::string_view name, std::optional<double> releaseAt);
     DriveResult resolve(std::string_view name, Held& held) const;
+    std::optional<Held> target(std::string_view name) const;
+    std::optional<std::size_t> indexOf(std::string_view name) const;
     Held* heldEntry(std::string_view name);
+    void drop(const Held& held);
     static bool stillHeld(const Held& held);
     void letGo(Held& held);
     void forgetVanished();

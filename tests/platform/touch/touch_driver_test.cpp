@@ -180,6 +180,30 @@ TEST_F(TouchDriverTest, AHoldOnATouchButtonEndsWithTheButtonUp) {
     EXPECT_FALSE(fire->held());
 }
 
+TEST_F(TouchDriverTest, AnySpellingOfAHeldThingLetsItGo) {
+    struct Case {
+        const char* pressed;
+        const char* released;
+        InputButton input;
+    };
+    const Case cases[] = {
+        {"fire", "FIRE", InputButton::Fire},
+        {"bullet-time", "BulletTime", InputButton::BulletTime},
+        {"FireButton", "TouchRig/ControlPanel/FireButton", InputButton::Fire},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pressed);
+        ASSERT_EQ(driver.hold(c.pressed, 10), DriveResult::Done);
+        EXPECT_TRUE(driver.holding(c.released));
+        frame();
+        ASSERT_EQ(driver.release(c.released), DriveResult::Done);
+        EXPECT_FALSE(driver.holding(c.pressed));
+        frame();
+        EXPECT_TRUE(mapper->released(c.input));
+        EXPECT_FALSE(anyHeld());
+    }
+}
+
 TEST_F(TouchDriverTest, TapIsOneFramePressOrAWeaponRequest) {
     ASSERT_EQ(driver.tap("use"), DriveResult::Done);
     frame();

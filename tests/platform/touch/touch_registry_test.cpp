@@ -23,7 +23,9 @@ const char* kRigScene = R"({
           { "name": "ReloadButton", "components": [ { "type": "TouchButton",
               "fields": { "button": "{BUTTON}" } } ] },
           { "name": "WeaponButton14", "active": false, "components": [ { "type": "TouchButton",
-              "fields": { "weaponNumber": 14 } } ] }
+              "fields": { "weaponNumber": 14 } } ] },
+          { "name": "SelectMusic", "components": [ { "type": "TouchButton",
+              "fields": { "virtualButton": "Select Music" } } ] }
         ] }
     ] },
     { "name": "EventSystem", "components": [ { "type": "TouchInputGate" } ] }
@@ -64,6 +66,9 @@ TEST_F(TouchRegistryTest, SceneFilesBuildAWorkingRig) {
     GameObject* rocket = engine.findIncludingInactive(touch_names::rocketButtonPath);
     ASSERT_NE(rocket, nullptr);
     EXPECT_EQ(rocket->getComponent<TouchButton>()->weaponNumber, 14);
+    auto* select = engine.find("TouchRig/ControlPanel/SelectMusic")->getComponent<TouchButton>();
+    EXPECT_TRUE(select->isVirtualButton());
+    EXPECT_EQ(select->virtualButton, "Select Music");
 
     engine.find(touch_names::eventSystem)->setActive(false);
     EXPECT_TRUE(mapper->blocked());
@@ -79,13 +84,35 @@ TEST_F(TouchRegistryTest, AnUnknownButtonNameFailsTheSceneLoad) {
     EXPECT_EQ(engine.findIncludingInactive(touch_names::controlPanel), nullptr);
 }
 
-TEST(TouchRig, ReloadButtonCarriesItsSceneName) {
+// The names the game looks the rig up by (touch_names.h) are the names the builder gives.
+TEST(TouchRig, EveryNameTheGameLooksUpLeadsToItsObject) {
     Engine engine(touchEngineOptions());
     TouchRig rig = buildTouchRig(engine);
-    EXPECT_EQ(rig.reloadButton->gameObject().name(), touch_names::reloadButton);
+    struct Case {
+        const char* name;
+        GameObject* object;
+        bool startsShown;
+    };
+    const Case cases[] = {
+        {touch_names::rig, rig.root, true},
+        {touch_names::controlPanel, &rig.panel->gameObject(), true},
+        {touch_names::weaponButtons, rig.weaponButtons, true},
+        {touch_names::reloadButton, &rig.reloadButton->gameObject(), true},
+        {touch_names::minigunButton, &rig.minigunButton->gameObject(), false},
+        {touch_names::rocketButton, &rig.rocketButton->gameObject(), false},
+        {touch_names::minigunButtonPath, &rig.minigunButton->gameObject(), false},
+        {touch_names::rocketButtonPath, &rig.rocketButton->gameObject(), false},
+        {touch_names::gamepadManager, &rig.gamepadManager->gameObject(), true},
+        {touch_names::eventSystem, &rig.eventSystem->gameObject(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(engine.findIncludingInactive(c.name), c.object);
+        EXPECT_EQ(engine.find(c.name), c.startsShown ? c.object : nullptr);
+    }
     EXPECT_EQ(rig.reloadButton->button.value, InputButton::Reload);
-    EXPECT_EQ(engine.find(touch_names::controlPanel), &rig.panel->gameObject());
-    EXPECT_EQ(engine.find(touch_names::gamepadManager), &rig.gamepadManager->gameObject());
+    EXPECT_EQ(rig.minigunButton->weaponNumber, 13);
+    EXPECT_EQ(rig.rocketButton->weaponNumber, 14);
 }
 
 }  // namespace

@@ -198,6 +198,7 @@ private:
     void refreshActivity(GameObject& object);
     void activeFlagChanged(GameObject& object);
     void setHierarchyActive(GameObject& object, bool active);
+    void markHierarchyActive(GameObject& object, bool active, std::vector<Ref<GameObject>>& changed);
     void activateComponent(Component& c);
     void deactivateComponent(Component& c);
     void componentAdded(Component& c);

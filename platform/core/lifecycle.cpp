@@ -20,19 +20,30 @@ void Engine::refreshActivity(GameObject& o) {
 }
 
 void Engine::setHierarchyActive(GameObject& o, bool active) {
+    // The whole subtree takes its new state first, so that a hook of a parent already
+    // sees its children as they now are (getComponentsInChildren, find); then the
+    // hooks run, parents before children, in child order.
+    std::vector<Ref<GameObject>> changed;
+    markHierarchyActive(o, active, changed);
+    for (auto& ref : changed) {
+        if (!ref) continue;
+        GameObject& g = *ref;
+        // Index loop: a callback may add components while we walk.
+        for (std::size_t i = 0; i < g.components_.size(); ++i) {
+            if (g.activeInHierarchy_ != active) break;  // a callback switched it back
+            Component& c = *g.components_[i];
+            if (active) activateComponent(c);
+            else deactivateComponent(c);
+        }
+    }
+}
+
+void Engine::markHierarchyActive(GameObject& o, bool active, std::vector<Ref<GameObject>>& changed) {
     o.activeInHierarchy_ = active;
-    // Index loops: a callback may add components or children while we walk.
-    for (std::size_t i = 0; i < o.components_.size(); ++i) {
-        if (o.activeInHierarchy_ != active) return;  // a callback flipped it back
-        Component& c = *o.components_[i];
-        if (active) activateComponent(c);
-        else deactivateComponent(c);
-    }
-    std::vector<Ref<GameObject>> children(o.children_.begin(), o.children_.end());
-    for (auto& child : children) {
-        if (!child || o.activeInHierarchy_ != active) continue;
-        refreshActivity(*child);
-    }
+    changed.emplace_back(&o);
+    for (GameObject* child : o.children_)
+        if (child && computeActiveInHierarchy(*child) != child->activeInHierarchy_)
+            markHierarchyActive(*child, active, changed);
 }
 
 void Engine::activateComponent(Component& c) {

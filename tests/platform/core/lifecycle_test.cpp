@@ -245,5 +245,24 @@ TEST(Lifecycle, ActivationObserversSeeFlagSwitchesDuringPlayOnly) {
     EXPECT_THAT(seen, ElementsAre("Panel+", "Panel-"));
 }
 
+TEST(Lifecycle, OnActivationAParentsHooksAlreadySeeItsChildrenActive) {
+    TestWorld w;
+    GameObject* panel = w.make("Panel");
+    w.add<Marker>(w.make("Row", panel))->value = 7;
+    panel->setActive(false);
+    int seenOnEnable = -1, seenOnDisable = -1;
+    auto* hooks = w.add<Recorder>(panel);
+    hooks->on("onEnable", [&](Recorder& r) {
+        seenOnEnable = static_cast<int>(r.gameObject().getComponentsInChildren<Marker>().size());
+    });
+    hooks->on("onDisable", [&](Recorder& r) {
+        seenOnDisable = static_cast<int>(r.gameObject().getComponentsInChildren<Marker>().size());
+    });
+    panel->setActive(true);
+    EXPECT_EQ(seenOnEnable, 1);
+    panel->setActive(false);
+    EXPECT_EQ(seenOnDisable, 0);  // the whole subtree is off before the hooks run
+}
+
 }  // namespace
 }  // namespace duskfall::test

@@ -15,7 +15,7 @@ void addSimCommand(CLI::App& app, SimOptions& o) {
     CLI::App* sim = app.add_subcommand("sim", "Run a scene headless and print its trace");
     sim->add_option("--scene", o.scene, "Scene to boot (default: the first of the build list)");
     auto* frames = sim->add_option("--frames", o.frames, "Frames to run (1/60 s each)")->check(CLI::NonNegativeNumber);
-    auto* seconds = sim->add_option("--seconds", o.seconds, "Real seconds to run (default 10)")->check(CLI::NonNegativeNumber);
+    auto* seconds = sim->add_option("--seconds", o.seconds, "Real seconds to run (default 10; with --until at most 3600)")->check(CLI::NonNegativeNumber);
     frames->excludes(seconds);
     sim->add_option("--until", o.until, "Stop early: result, scene:NAME or seconds:S");
     sim->add_option("--seed", o.seed, "Random seed");

@@ -203,7 +203,10 @@ RunResult runOnce(const RunSpec& spec, std::shared_ptr<PreferenceStore> store, T
         result.game = readGameSummary(engine);
     });
 
-    const double limit = spec.frames >= 0 ? -1 : (spec.seconds >= 0 ? spec.seconds : 10.0);
+    // Without a length a run lasts 10 s, or, waiting for a condition, at most an hour
+    // of run time (a free-mode level never ends by itself).
+    const double defaultLength = until.kind == StopCondition::Kind::None ? 10.0 : 3600.0;
+    const double limit = spec.frames >= 0 ? -1 : (spec.seconds >= 0 ? spec.seconds : defaultLength);
     const auto wallStart = std::chrono::steady_clock::now();
     std::size_t nextAction = 0;
     ScriptRunner runner(engine);

@@ -189,8 +189,11 @@ void AI::setUpMorva() {
         GameObject& hud = *FPSPlayerComponent->morvas;
         hud.setActive(true);
         if (hud.transform().childCount() >= 1)
-            if (auto* text = hud.transform().child(0)->gameObject().getComponent<Text>())
-                text->setText("x" + std::to_string(prefs().getInt(keys::Morvanumber)));
+            if (auto* text = hud.transform().child(0)->gameObject().getComponent<Text>()) {
+                std::string shown = "x";
+                shown += std::to_string(prefs().getInt(keys::Morvanumber));
+                text->setText(std::move(shown));
+            }
     }
     startRoutine("delayshootmorva", delayshootmorva());
 }
@@ -320,6 +323,8 @@ void AI::describe(ClassBuilder<AI>& c) {
     c.field("useAnimator", &AI::useAnimator);
     c.field("objectWithAnims", &AI::objectWithAnims);
     c.field("objectWithAnims2", &AI::objectWithAnims2);
+    // A legacy-animated model may also carry an animator for extra flags.
+    c.field("AnimatorComponent", &AI::AnimatorComponent);
     c.field("recycleNpcObjOnDeath", &AI::recycleNpcObjOnDeath);
     c.field("animSpeed", &AI::animSpeed);
     c.field("idleYaw", &AI::idleYaw);

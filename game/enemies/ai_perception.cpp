@@ -178,7 +178,8 @@ void AI::castSight() {
 
 bool AI::playerBehindUnnoticed() const {
     if (huntPlayer || timeout >= now() || now() - attackedTime <= kAlertSeconds) return false;
-    if (!targetIsPlayerBody() || heardPlayer || playerMotor->sprintActive) return false;
+    const bool sprinting = playerMotor && playerMotor->sprintActive;
+    if (!targetIsPlayerBody() || heardPlayer || sprinting) return false;
     const Vec3 toTarget = normalizedOrZero(targetPos - eyePosition());
     return glm::dot(toTarget, transform().forward()) < -0.45f;
 }

@@ -358,7 +358,9 @@ Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turnTimer, b
         const Vec3 here = transform().position();
         const float dx = lastVisibleTargetPosition.x - here.x;
         const float dz = lastVisibleTargetPosition.z - here.z;
-        if (dx == 0 || dz == 0 || dx * dx + dz * dz < 1e-10f) break;
+        // Only a point (almost) straight above or below ends the turn: a target lying
+        // exactly along one world axis (dx or dz zero) still has a direction to face.
+        if (dx * dx + dz * dz < 1e-10f) break;
         const Quat look = lookRotation(Vec3{dx, 0, dz});
         const Quat turned =
             glm::slerp(transform().rotation(), look, std::min(1.0f, rotationSpeed * static_cast<float>(time().deltaTime())));

@@ -47,8 +47,8 @@ constexpr int kGoryBlastMin = 3;
 /// A one-shot sound at a point, as the kit's positional sound player plays it: a
 /// throw-away object with its own source, removed when the clip is over. The pitch
 /// follows the time scale, so the clip lasts its length in scaled time.
-void playClipAtPoint(Component& owner, const AssetRef<AudioClip>& clip, const Vec3& position, float pitch) {
-    GameObject* holder = owner.engine().createObject("One shot audio");
+void playClipAtPoint(Engine& engine, const AssetRef<AudioClip>& clip, const Vec3& position, float pitch) {
+    GameObject* holder = engine.createObject("One shot audio");
     holder->transform().setPosition(position);
     auto* source = holder->addComponent<AudioSource>();
     source->setClip(clip);
@@ -58,7 +58,17 @@ void playClipAtPoint(Component& owner, const AssetRef<AudioClip>& clip, const Ve
     source->setMinDistance(1);
     source->setMaxDistance(500);
     source->play();
-    owner.engine().destroy(holder, clip ? static_cast<double>(clip->length) : 0.0);
+    engine.destroy(holder, clip ? static_cast<double>(clip->length) : 0.0);
+}
+
+/// The death effect of an NPC whose object is gone before the effect's wait is over
+/// (swapped for its dead body): the same sound and gore burst where it died.
+Routine lateDeathEffect(Engine& engine, AssetRef<AudioClip> clip, Vec3 position, bool gory, bool brian,
+                        Ref<WeaponEffects> effects) {
+    co_await wait(0.1);
+    if (gory && !clip && !brian) co_return;
+    if (clip) playClipAtPoint(engine, clip, position, static_cast<float>(engine.time().timeScale()));
+    if (gory && effects) effects->playGore(position);
 }
 
 void playOnce(Animation* animation, const std::string& clip) {
@@ -93,7 +103,9 @@ void CharacterDamage::onEnable() {
     if (!AIComponent) AIComponent = getComponent<AI>();
     hitPoints = initialHitPoints;
     bodies.clear();
-    for (Rigidbody* body : gameObject().getComponentsInChildren<Rigidbody>()) bodies.emplace_back(body);
+    // Inactive ones included: while an NPC is being activated its children are still
+    // marked inactive when this component is enabled.
+    for (Rigidbody* body : gameObject().getComponentsInChildren<Rigidbody>(true)) bodies.emplace_back(body);
     fireAnimName1 = AI::FindFirstAnimationContaining(m_ani.get(), "gshot");
     fireAnimName2 = AI::FindFirstAnimationContaining(m_ani.get(), "die");
     fireAnimName3 = AI::FindFirstAnimationContaining(m_ani.get(), "standup");
@@ -337,7 +349,7 @@ FPSPlayer* CharacterDamage::playerState() const {
 
 void CharacterDamage::playDieSound() {
     if (!dieSound) return;
-    playClipAtPoint(*this, dieSound, transform().position(), static_cast<float>(time().timeScale()));
+    playClipAtPoint(engine(), dieSound, transform().position(), static_cast<float>(time().timeScale()));
 }
 
 Routine CharacterDamage::delaysound() {
@@ -351,12 +363,26 @@ Routine CharacterDamage::delaysound2() {
     const bool brian = brain && brain->brian;
     if (!dieSound && !brian) co_return;
     playDieSound();
-    if (FPSPlayer* player = playerState())
-        if (player->weaponObj)
-            if (auto* effects = player->weaponObj->getComponent<WeaponEffects>())
-                effects->playGore(transform().position());
+    if (WeaponEffects* effects = weaponEffects()) effects->playGore(transform().position());
     if (brian) stopBrain();
     destroy(&gameObject());
+}
+
+WeaponEffects* CharacterDamage::weaponEffects() const {
+    FPSPlayer* player = playerState();
+    return player && player->weaponObj ? player->weaponObj->getComponent<WeaponEffects>() : nullptr;
+}
+
+void CharacterDamage::handOverDeathEffect() {
+    const bool gory = engine().isRoutineRunning(*this, "delaysound2");
+    if (!gory && !engine().isRoutineRunning(*this, "delaysound")) return;
+    FPSPlayer* host = playerState();
+    if (!host) return;
+    const AI* brain = AIComponent.get();
+    stopRoutine(gory ? "delaysound2" : "delaysound");
+    engine().startRoutine(*host, "lateDeathEffect",
+                          lateDeathEffect(engine(), dieSound, transform().position(), gory, brain && brain->brian,
+                                          weaponEffects()));
 }
 
 void CharacterDamage::delaysound2normal() {

@@ -17,6 +17,14 @@
 // (dead body, dropped weapon) belong to the scene.
 //
 // Readers elsewhere: the brain reads `down`, `crawling`, `jumping1`, `hitPoints`.
+//
+// Kit parts the game has no header for are reached by registered class name: the body
+// remover ("RemoveBody", switched on and off), a robot's explosive ("ExplosiveObject",
+// enabled and its "Detonate" routine started on it) and the dropped weapon's pickup
+// ("WeaponPickup": its copy is removed after `gunStayTime`).
+//
+// Sources: character_damage.cpp (enabling, hits, death, effects, scene routines),
+// character_damage_death.cpp (Die, RagDollDie, the switch-over, pose copy).
 
 #include <string>
 #include <vector>
@@ -39,6 +47,7 @@ class FPSPlayer;
 class GameObject;
 class Rigidbody;
 class Transform;
+class WeaponEffects;
 
 class CharacterDamage : public Component, public NpcHealthReceiver {
 public:
@@ -191,6 +200,10 @@ private:
     void unregister();
     bool plainKind() const;
     void playDieSound();
+    /// Moves a pending death effect onto the player state when this NPC's object is
+    /// about to go, so the sound and the gore burst outlive it.
+    void handOverDeathEffect();
+    WeaponEffects* weaponEffects() const;
 
     // Die steps.
     void startRobotSequence();

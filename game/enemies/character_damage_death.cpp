@@ -73,6 +73,8 @@ void CharacterDamage::Die() {
         if (Component* remover = bodyRemoverOn(dead->gameObject())) remover->setEnabled(removeBody);
     GameObject* doomed = &gameObject();
     if (notParent && transform().parent()) doomed = &transform().parent()->gameObject();
+    // The effect chosen a moment ago waits 0.1 s; this object goes at the end of the frame.
+    handOverDeathEffect();
     destroy(doomed);
 }
 
@@ -213,6 +215,9 @@ void CharacterDamage::letRigFall() {
         if (wholeRig) {
             if (auto* collider = body->gameObject().getComponent<Collider>()) collider->setEnabled(true);
             body->setKinematic(false);
+            // The set-up switched collision detection off while the rig was carried;
+            // a falling rig without it would drop through the floor.
+            body->setDetectCollisions(true);
         }
         body->addForce(kick, ForceMode::VelocityChange);
     }

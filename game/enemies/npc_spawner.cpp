@@ -40,24 +40,38 @@ void NPCSpawner::update() {
     if (pauseSpawning) return;
     if (time().time() <= spawnTime + spawnDelay) return;
 
-    const int r = random().range(0, templateChoices);
-    GameObject* npcTemplate = r < static_cast<int>(NpcObjects.size()) ? NpcObjects[static_cast<std::size_t>(r)].get() : nullptr;
-    Spawn(npcTemplate);
+    const auto r = static_cast<std::size_t>(random().range(0, templateChoices));
+    Spawn(r < NpcObjects.size() ? NpcObjects[r].get() : nullptr);
 }
 
 void NPCSpawner::Spawn(GameObject* npcTemplate) {
     if (!npcTemplate) return;
     const Vec3 position = spawnPosition();
-    GameObject* npc = engine().instantiate(*npcTemplate, position, transform().rotation());
+    GameObject* npc = engine().instantiate(*npcTemplate, position, transform().rotation(), stagingArea());
     NPCInstance = npc;
     AI* brain = npc->getComponent<AI>();
     if (!brain) brain = npc->getComponentInChildren<AI>(true);
     if (brain) {
         Npcs.emplace_back(brain);
-        configureBrain(*brain);
+        prepareBrain(*brain);
+    }
+    // Waking up runs the brain's set-up; `spawned` is already set, so the set-up
+    // leaves the start to `SpawnNPC` below and the NPC gets exactly one behaviour.
+    engine().reparent(*npc, nullptr, true);
+    if (brain) {
+        setHitPoints(*brain);  // after waking: enabling resets the health to the scene value
+        brain->SpawnNPC();
     }
     spawnTime = static_cast<float>(time().time());
     spawnedNpcAmt += 1;
+}
+
+GameObject* NPCSpawner::stagingArea() {
+    if (!staging_) {
+        staging_ = engine().createObject("NPCSpawner staging");
+        staging_->setActive(false);
+    }
+    return staging_.get();
 }
 
 void NPCSpawner::dropVanishedNpcs() {
@@ -84,17 +98,15 @@ void NPCSpawner::setHitPoints(AI& brain) {
     if (difficulty >= 1) health->hitPoints = static_cast<float>(difficulty * hitPointsPerDifficulty);
 }
 
-void NPCSpawner::configureBrain(AI& brain) {
+void NPCSpawner::prepareBrain(AI& brain) {
     brain.NPCSpawnerComponent = this;
     if (huntPlayer) brain.huntPlayer = true;
-    setHitPoints(brain);
     if (brain.swat) brain.factionNum = swatFaction;
     brain.spawned = true;
     brain.waypointGroup = waypointGroup;
     brain.firstWaypoint = firstWaypoint;
     brain.walkOnPatrol = false;  // run to the first waypoint
     brain.standWatch = false;
-    brain.SpawnNPC();
 }
 
 void NPCSpawner::UnregisterSpawnedNPC(AI* NpcAI) {

@@ -5,7 +5,9 @@
 // it and `spawnDelay` seconds have passed since the last spawn, it copies one of its
 // first five templates at its own position (robots: half of the time at `robot2`),
 // configures the new brain (route, hunting, hit points by "Difficulty" and kind,
-// faction) and starts it with `AI::SpawnNPC`.
+// faction) and starts it with `AI::SpawnNPC`. The copy is configured before it wakes
+// up, so the brain's own set-up sees `spawned` and does not start a behaviour of its
+// own next to the one `SpawnNPC` starts.
 //
 // Deaths come back through `UnregisterSpawnedNPC`, called by the NPC's health
 // component when it dies. The first report for a brain removes it from the list and,
@@ -86,8 +88,13 @@ public:
 private:
     void dropVanishedNpcs();
     Vec3 spawnPosition();
+    /// An inactive holder: copies are made under it, so that they wake up only once
+    /// the brain knows it was spawned.
+    GameObject* stagingArea();
+    void prepareBrain(AI& brain);
     void setHitPoints(AI& brain);
-    void configureBrain(AI& brain);
+
+    Ref<GameObject> staging_;
 };
 
 }  // namespace duskfall

@@ -414,6 +414,9 @@ private:
     void placeCrosshair();
 
     double bulletTimeStart_ = 0;
+    /// The collider of `hit`, as a weak handle: `hit` keeps a plain pointer, and the
+    /// use press of the next frame reads it after end-of-frame destruction.
+    Ref<Collider> hitCollider_;
 };
 
 }  // namespace duskfall

@@ -55,7 +55,7 @@ void FPSPlayer::trackUseButton() {
     }
     if (useState) return;
     usePressTime = now();
-    objToPickup = hit.collider;
+    objToPickup = hitCollider_;
     useState = true;
 }
 
@@ -86,6 +86,7 @@ void FPSPlayer::useStep() {
 
 bool FPSPlayer::castUseRay() {
     hit = RaycastHit{};
+    hitCollider_.reset();
     auto* physics = engine().findModule<Physics>();
     WeaponController* weapon = currentWeapon();
     if (!physics || !mainCamera) return false;
@@ -102,6 +103,7 @@ bool FPSPlayer::castUseRay() {
     std::optional<RaycastHit> found = physics->raycast(query);
     if (!found || !found->collider) return false;
     hit = *found;
+    hitCollider_ = found->collider;
     return true;
 }
 

@@ -32,8 +32,17 @@ GameObject* makePopup(TestWorld& w, const std::string& name, Text*& text) {
 
 }  // namespace
 
-DamageWorld::DamageWorld(std::map<std::string_view, int> keys, std::uint64_t seed)
-    : w(TestWorldOptions{.seed = seed}) {
+namespace {
+
+TestWorldOptions seeded(std::uint64_t seed) {
+    TestWorldOptions options;
+    options.seed = seed;
+    return options;
+}
+
+}  // namespace
+
+DamageWorld::DamageWorld(std::map<std::string_view, int> keys, std::uint64_t seed) : w(seeded(seed)) {
     for (const auto& [key, value] : keys) w.setInt(std::string(key), value);
     level = buildLevel(w);
     scorePopup = makePopup(w, "ScorePopup", scoreText);
@@ -60,6 +69,7 @@ Npc DamageWorld::addNpc(const NpcOptions& options) {
         boneName += std::to_string(i);
         GameObject* bone = w.make(boneName, npc.object);
         bone->setLayer(fpskit_names::npcLayer);
+        bone->transform().setLocalPosition({1.5f * static_cast<float>(i), 1, 0});
         w.add<BoxCollider>(bone);
         w.add<Rigidbody>(bone);
     }

@@ -33,8 +33,8 @@ struct NpcOptions {
     int bodies = 0;
     bool withAnimation = true;
     /// Runs on the brain and the health component before the NPC is enabled.
-    std::function<void(AI&)> brain;
-    std::function<void(CharacterDamage&)> health;
+    std::function<void(AI&)> brain = nullptr;
+    std::function<void(CharacterDamage&)> health = nullptr;
 };
 
 struct Npc {

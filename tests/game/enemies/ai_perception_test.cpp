@@ -191,14 +191,15 @@ struct WallCase {
     bool driving;
     float distance;
     bool visible;
+    bool blocked;
 };
 
 TEST(AiPerception, WallsBlockSightExceptForADrivingPlayerWithinRange) {
     const WallCase cases[] = {
-        {"open floor", false, false, 12, true},
-        {"wall between", true, false, 12, false},
-        {"wall between, driving", true, true, 12, true},
-        {"beyond attack range, driving", false, true, 31, false},
+        {"open floor", false, false, 12, true, false},
+        {"wall between", true, false, 12, false, true},
+        {"wall between, driving", true, true, 12, true, true},
+        {"beyond attack range, driving", false, true, 31, false, true},
     };
     for (const WallCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,7 +211,7 @@ TEST(AiPerception, WallsBlockSightExceptForADrivingPlayerWithinRange) {
         aimAtPlayer(w, *npc);
         npc->CanSeeTarget();
         EXPECT_EQ(npc->targetVisible, c.visible);
-        EXPECT_EQ(npc->sightBlocked, !c.visible);
+        EXPECT_EQ(npc->sightBlocked, c.blocked);
     }
 }
 

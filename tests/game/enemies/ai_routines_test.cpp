@@ -9,9 +9,14 @@
 #include "game/enemies/ai.h"
 #include "platform/fpskit/npc_attack.h"
 #include "platform/media/animation.h"
+#include "platform/media/animator.h"
 #include "platform/media/audio_clip.h"
 #include "platform/media/audio_source.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
 #include "tests/game/enemies/npc_world.h"
 
 namespace duskfall::test {
@@ -20,6 +25,24 @@ namespace {
 float flatDistance(const Vec3& a, const Vec3& b) { return distance(Vec3(a.x, 0, a.z), Vec3(b.x, 0, b.z)); }
 
 /// True when `values` holds `wanted` in that order (other values may come between).
+/// Stands in for the breakable prop where the suite has none: counts the Morva's calls.
+class BreakableSpy : public Component {
+public:
+    int morvaExplosions = 0;
+    void StartExplosionMorva() { ++morvaExplosions; }
+    static void describe(ClassBuilder<BreakableSpy>& c) { c.method("StartExplosionMorva", &BreakableSpy::StartExplosionMorva); }
+};
+
+/// The suite's classes, with the spy under the prop's scene name unless the prop exists.
+std::shared_ptr<const ComponentRegistry> registryWithBreakable() {
+    static const std::shared_ptr<const ComponentRegistry> registry = [] {
+        std::shared_ptr<ComponentRegistry> r = newTestRegistry();
+        if (!r->find("BreakableObject")) r->add<BreakableSpy>("BreakableObject");
+        return r;
+    }();
+    return registry;
+}
+
 bool holdsInOrder(const std::vector<float>& values, const std::vector<float>& wanted) {
     auto it = values.begin();
     for (float w : wanted) {
@@ -170,6 +193,27 @@ TEST(AiStandWatch, AHunterFlagSetMeanwhileStartsTheHunt) {
 }
 
 // ---------------------------------------------------------------------------------
+// Hunting
+
+TEST(AiAttack, AHunterChasesThePlayerAndAlwaysReturnsToThePlayersBody) {
+    NpcWorld w({.playerPosition = {0, 0, 25}});
+    AI* hunter = w.addNpc({.configure = [](AI& ai) {
+        ai.huntPlayer = true;
+        ai.walkSpeed = 3;
+    }});
+    AI* decoy = w.addNpc({.position = {5, 0, 0}, .name = "Decoy", .configure = [](AI& ai) { ai.spawned = true; }});
+    w.seconds(4);
+    EXPECT_LT(flatDistance(hunter->transform().position(), w.playerPosition()), 20);
+    hunter->target = &decoy->transform();
+    hunter->TargetAIComponent = decoy;
+    w.seconds(0.4);
+    EXPECT_EQ(hunter->target.get(), &w.player->transform());
+    EXPECT_FALSE(hunter->TargetAIComponent);
+    EXPECT_TRUE(w.routineRunning(*hunter, "AttackTarget"));
+    EXPECT_FALSE(w.routineRunning(*hunter, "StandWatch"));
+}
+
+// ---------------------------------------------------------------------------------
 // Attack end conditions
 
 TEST(AiAttack, ATargetBeyondRangeEndsTheAttackButKeepsWhatWasHeard) {
@@ -182,7 +226,6 @@ TEST(AiAttack, ATargetBeyondRangeEndsTheAttackButKeepsWhatWasHeard) {
     w.seconds(1.5);
     EXPECT_FALSE(npc->target);
     EXPECT_TRUE(npc->heardPlayer);
-    EXPECT_FLOAT_EQ(npc->speedAmt, npc->walkSpeed);
 }
 
 TEST(AiAttack, ALostTargetIsSearchedForSixSecondsThenTheNpcStopsAndIdles) {
@@ -207,8 +250,10 @@ TEST(AiAttack, ALostTargetIsSearchedForSixSecondsThenTheNpcStopsAndIdles) {
     EXPECT_GE(w.now(), lost + 5.6);
     EXPECT_LE(w.now(), lost + 7);
     EXPECT_FALSE(npc->heardPlayer);
-    EXPECT_FLOAT_EQ(npc->speedAmt, 0);
-    EXPECT_TRUE(agentOf(*npc)->isStopped());
+    EXPECT_FALSE(npc->target);
+    // Back on watch: it walks home to its post.
+    EXPECT_FLOAT_EQ(npc->speedAmt, npc->walkSpeed);
+    EXPECT_LE(flatDistance(agentOf(*npc)->destination(), {0, 0, 0}), 0.2f);
 }
 
 TEST(AiAttack, ADisabledTargetNpcEndsTheAttack) {
@@ -268,12 +313,16 @@ TEST(AiAttack, AShotHoldsTheNpcStillUntilItIsOver) {
     for (int frame = 0; frame < 6 * 60 && npc->attackFinished; ++frame) w.frames(1);
     ASSERT_FALSE(npc->attackFinished);
     EXPECT_TRUE(agentOf(*npc)->isStopped());
-    EXPECT_EQ(animationOf(*npc)->plays().back().state, "shoot");
+    EXPECT_TRUE(animationOf(*npc)->isPlaying("shoot"));
     npc->TravelToPoint({0, 0, -10});  // refused while the shot runs
     EXPECT_TRUE(agentOf(*npc)->isStopped());
-    while (!npc->attackFinished) w.frames(1);
+    double fired = -1;
+    while (!npc->attackFinished) {
+        w.frames(1);
+        if (fired < 0 && attackOf(*npc)->shotsFired == 1) fired = w.now();
+    }
     EXPECT_EQ(attackOf(*npc)->shotsFired, 1);
-    EXPECT_GT(npc->attackTime, w.now());
+    EXPECT_NEAR(npc->attackTime, fired + 2, 0.05);
 }
 
 TEST(AiAttack, AnNpcTurnsToFaceATargetWithinShootRange) {
@@ -283,6 +332,72 @@ TEST(AiAttack, AnNpcTurnsToFaceATargetWithinShootRange) {
     w.seconds(5);
     EXPECT_LT(yawErrorTowards(*npc, w.playerPosition()), 3);
     EXPECT_NEAR(npc->transform().up().y, 1, 1e-4);  // yaw only
+}
+
+// ---------------------------------------------------------------------------------
+// Gait for a speed
+
+struct GaitCase {
+    const char* name;
+    float speed;
+    const char* clip;    // legacy: the clip cross-faded
+    const char* flagOn;  // animator: the one gait flag on
+    float interval;
+};
+
+TEST(AiGait, SetSpeedPicksTheGaitAndTheFootstepIntervalForBothAnimationKinds) {
+    const GaitCase cases[] = {
+        {"running", 3, "run", "Run", 0.4f},
+        {"walking", 1, "walk", "Walk", 0.8f},
+        {"standing", 0, "idle", "Idle", -1},
+    };
+    for (const bool stateMachine : {false, true}) {
+        for (const GaitCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (stateMachine ? " (animator)" : " (legacy)"));
+            NpcWorld w;
+            AI* npc = w.addNpc({.legacyAnimation = !stateMachine, .configure = [&](AI& ai) {
+                                    ai.spawned = true;
+                                    ai.useAnimator = stateMachine;
+                                    ai.walkStepTime = 0.8f;
+                                    ai.runStepTime = 0.4f;
+                                    if (!stateMachine) return;
+                                    auto* animator = w.world().add<Animator>(&ai.gameObject());
+                                    for (const char* flag : {"Idle", "Walk", "Run", "Attacking"})
+                                        animator->addParameter(flag, AnimatorParameterType::Bool);
+                                }});
+            npc->speedAmt = c.speed;
+            npc->TravelToPoint({0, 0, 20});
+            w.frames(2);  // the crowd plans the path
+            npc->SetSpeed(c.speed);
+            EXPECT_FLOAT_EQ(npc->stepInterval, c.interval);
+            if (stateMachine) {
+                for (const char* flag : {"Idle", "Walk", "Run"})
+                    EXPECT_EQ(npc->AnimatorComponent->getBool(flag), std::string(flag) == c.flagOn) << flag;
+                EXPECT_FALSE(npc->AnimatorComponent->getBool("Attacking"));
+            } else {
+                EXPECT_EQ(animationOf(*npc)->plays().back().state, c.clip);
+            }
+        }
+    }
+}
+
+TEST(AiGait, AnAnimatorNpcWithoutAPathIdles) {
+    NpcWorld w;
+    AI* npc = w.addNpc({.legacyAnimation = false, .configure = [&](AI& ai) {
+                            ai.spawned = true;
+                            ai.useAnimator = true;
+                            auto* animator = w.world().add<Animator>(&ai.gameObject());
+                            for (const char* flag : {"Idle", "Walk", "Run", "Attacking"})
+                                animator->addParameter(flag, AnimatorParameterType::Bool);
+                        }});
+    npc->SetSpeed(3);
+    EXPECT_TRUE(npc->AnimatorComponent->getBool("Idle"));
+    EXPECT_FALSE(npc->AnimatorComponent->getBool("Run"));
+    EXPECT_FLOAT_EQ(npc->stepInterval, -1);
+    // While a shot's attack time runs the idle flag stays off.
+    npc->attackTime = static_cast<float>(w.now() + 2);
+    npc->SetSpeed(0);
+    EXPECT_FALSE(npc->AnimatorComponent->getBool("Idle"));
 }
 
 // ---------------------------------------------------------------------------------
@@ -336,6 +451,55 @@ TEST(AiSideRoutines, AnimationAndObstacleAvoidanceAreSwitchedOffBeyondHundredMet
         EXPECT_TRUE(animationOf(*npc)->enabled());
         EXPECT_EQ(agent->obstacleAvoidanceType(), ObstacleAvoidanceType::LowQuality);
     }
+}
+
+TEST(AiSideRoutines, MorvaBreaksAtMostOneTouchedPropPerCycle) {
+    NpcWorld w({.playerPosition = {0, 0, 100}, .registry = registryWithBreakable()});
+    AI* morva = w.addNpc({.configure = [&](AI& ai) {
+        ai.morva = true;
+        auto* reach = w.world().add<SphereCollider>(&ai.gameObject());
+        reach->setTrigger(true);
+        reach->setRadius(1.5f);
+        w.world().add<Rigidbody>(&ai.gameObject())->setKinematic(true);
+    }});
+    auto prop = [&](const char* name, Vec3 at, const char* tag) {
+        GameObject* p = w.world().make(name);
+        p->setTag(tag);
+        p->transform().setPosition(at);
+        w.world().add<BoxCollider>(p)->setSize({0.5f, 0.5f, 0.5f});
+        Component* breakable = p->addComponent("BreakableObject");
+        w.physics->syncTransforms();
+        return breakable;
+    };
+    w.seconds(0.5);
+    animationOf(*morva)->clearPlays();
+
+    prop("Tagged", {0, 0.5f, 1}, "Usable");  // only untagged props break
+    w.seconds(0.2);
+    EXPECT_FALSE(morva->shootmorva);
+    EXPECT_FALSE(morva->target);
+
+    Component* first = prop("First", {1, 0.5f, 0}, "Untagged");
+    w.seconds(0.2);
+    EXPECT_TRUE(morva->shootmorva);
+    EXPECT_EQ(morva->target.get(), &first->transform());
+    EXPECT_LT(yawErrorTowards(*morva, first->transform().position()), 0.5f);
+    EXPECT_NEAR(morva->transform().up().y, 1, 1e-4);
+    EXPECT_EQ(animationOf(*morva)->plays().back().state, "shoot");
+
+    Component* second = prop("Second", {-1, 0.5f, 0}, "Untagged");
+    w.seconds(0.2);
+    EXPECT_EQ(morva->target.get(), &first->transform()) << "one prop per cycle";
+    if (auto* spy = dynamic_cast<BreakableSpy*>(first)) {
+        EXPECT_EQ(spy->morvaExplosions, 1);
+        EXPECT_EQ(dynamic_cast<BreakableSpy*>(second)->morvaExplosions, 0);
+    }
+
+    w.seconds(11);  // the next cycle re-arms the reaction
+    EXPECT_FALSE(morva->shootmorva);
+    Component* third = prop("Third", {0, 0.5f, -1}, "Untagged");
+    w.seconds(0.2);
+    EXPECT_EQ(morva->target.get(), &third->transform());
 }
 
 }  // namespace

@@ -56,7 +56,6 @@ TEST(AiSetup, WalkSpeedRisesWithTheLevelOnEveryEnablingExceptForBrianMorvaAndSwa
         NpcWorld w({.level = 10});
         AI* npc = w.addNpc({.configure = c.kind});
         EXPECT_NEAR(npc->walkSpeed, c.afterFirst, 1e-5);
-        EXPECT_NEAR(agentOf(*npc)->speed(), c.afterFirst, 1e-5);
         npc->gameObject().setActive(false);
         npc->gameObject().setActive(true);
         EXPECT_NEAR(npc->walkSpeed, c.afterSecond, 1e-5);

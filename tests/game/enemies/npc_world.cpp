@@ -30,7 +30,7 @@ const char* const kClips[] = {"idle", "walk", "run", "shoot"};
 
 }  // namespace
 
-NpcWorld::NpcWorld(NpcWorldOptions options) {
+NpcWorld::NpcWorld(NpcWorldOptions options) : world_(TestWorldOptions{.registry = options.registry}) {
     Engine& e = engine();
     installPhysics(e);
     installNavigation(e);
@@ -40,6 +40,11 @@ NpcWorld::NpcWorld(NpcWorldOptions options) {
 
     for (const char* clip : kClips) e.assets().emplace<AnimationClip>(clip).length = 1;
 
+    // Coarse voxels: the floor is flat, and a fine bake costs more than the tests.
+    NavMeshSettings coarse = navigation->settings();
+    coarse.cellSize = 0.25f;
+    coarse.cellHeight = 0.1f;
+    navigation->setSettings(coarse);
     GameObject* floor = world_.make("Floor");
     floor->transform().setPosition({0, -0.5f, 0});
     world_.add<BoxCollider>(floor)->setSize({kFloorSize, 1, kFloorSize});

@@ -17,6 +17,7 @@
 // brain whose routines do not run.
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "game/enemies/ai.h"
@@ -63,6 +64,8 @@ struct NpcWorldOptions {
     bool withPlayerState = false;
     /// The player's feet stand here.
     Vec3 playerPosition{0, 0, 40};
+    /// Default: the suite's classes.
+    std::shared_ptr<const ComponentRegistry> registry = nullptr;
 };
 
 class NpcWorld {

@@ -6,7 +6,11 @@
 #include "game/enemies/ai.h"
 #include "game/enemies/character_damage.h"
 #include "game/level/wave_manager.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_registry.h"
+#include "platform/nav/navigation.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/physics_registry.h"
 #include "tests/game/flow/flow_helpers.h"
 
 namespace duskfall::test {
@@ -14,14 +18,12 @@ namespace {
 
 class NpcSpawnerTest : public ::testing::Test {
 protected:
-    /// A spawner at the origin whose five template slots hold `npcTemplate`.
+    /// A spawner at the origin whose five template slots hold `npcTemplate`;
+    /// `configure` runs after its creation (which resets `spawnTime`).
     NPCSpawner* makeSpawner(GameObject* npcTemplate, const std::function<void(NPCSpawner&)>& configure = {}) {
-        GameObject* o = w->createObject("Spawner");
-        o->setActive(false);
-        auto* s = o->addComponent<NPCSpawner>();
+        auto* s = w->createObject("Spawner")->addComponent<NPCSpawner>();
         s->NpcObjects.assign(5, npcTemplate);
         if (configure) configure(*s);
-        o->setActive(true);
         return s;
     }
 
@@ -61,8 +63,8 @@ TEST_F(NpcSpawnerTest, SpawnsAtOnceThenEveryDelayUntilFullAndRefillsOnlyAfterADe
     EXPECT_EQ(s->spawnedNpcAmt, 10);
     EXPECT_TRUE(s->pauseSpawning);
 
-    // A death frees a place; the 11th still waits for 30 s after the 10th... which
-    // have passed already here, so it comes on the next frame.
+    // A death frees a place; 30 s have long passed since the 10th, so the 11th comes
+    // with the next frame.
     s->UnregisterSpawnedNPC(s->Npcs.front().get());
     w.frames(1);
     EXPECT_FALSE(s->pauseSpawning);
@@ -161,6 +163,46 @@ TEST_F(NpcSpawnerTest, SpawnConfiguresTheBrainAndPlacesItAtTheSpawner) {
     EXPECT_NEAR(s->NPCInstance->transform().eulerAngles().y, 90, 1e-3);
 }
 
+TEST_F(NpcSpawnerTest, ASpawnedNpcIsStartedOnceIntoTheSpawnersBehaviour) {
+    installPhysics(w.engine());
+    installNavigation(w.engine());
+    GameObject* floor = w.make("Floor");
+    floor->transform().setPosition({0, -0.5f, 0});
+    floor->addComponent<BoxCollider>()->setSize({40, 1, 40});
+    ASSERT_TRUE(w->module<Navigation>().bake());
+    GameObject* route = w.make("Route");
+    w.make("P1", route)->transform().setPosition({10, 0, 0});
+
+    // The template would stand watch by itself; the spawner sends it on its route.
+    // The agent comes first, so it is on the mesh when the brain sets itself up.
+    GameObject* t = w->createObjectIn(*w->activeScene(), "Zombie", nullptr, /*asTemplate=*/true);
+    t->addComponent<NavMeshAgent>();
+    t->addComponent<CharacterDamage>();
+    t->addComponent<AI>()->standWatch = true;
+    NPCSpawner* s = makeSpawner(t, [&](NPCSpawner& sp) {
+        sp.waypointGroup = &route->transform();
+        sp.spawnDelay = 1000;
+    });
+    w.frames(2);
+    ASSERT_EQ(s->Npcs.size(), 1u);
+    AI& brain = *s->Npcs[0];
+    EXPECT_TRUE(w->isRoutineRunning(brain, "Patrol"));
+    EXPECT_FALSE(w->isRoutineRunning(brain, "StandWatch"));
+    EXPECT_FALSE(w->isRoutineRunning(brain, "AttackTarget"));
+}
+
+TEST_F(NpcSpawnerTest, EachSpawnStartsTheBrainOnce) {
+    // Without a navigation mesh every start of a brain says so once.
+    GameObject* t = makeNpcTemplate(w, "Zombie");
+    NPCSpawner* s = makeSpawner(t, [](NPCSpawner& sp) { sp.spawnTime = 1e9f; });
+    s->Spawn(t);
+    s->Spawn(t);
+    int starts = 0;
+    for (const std::string& line : w.logLines())
+        if (line.find("NPC can't find Navmesh") != std::string::npos) ++starts;
+    EXPECT_EQ(starts, 2);
+}
+
 TEST_F(NpcSpawnerTest, AHuntingSpawnerMakesHunters) {
     GameObject* t = makeNpcTemplate(w, "Zombie");
     NPCSpawner* s = makeSpawner(t, [](NPCSpawner& sp) { sp.huntPlayer = true; });
@@ -215,6 +257,30 @@ TEST_F(NpcSpawnerTest, ADeathReportedTwiceIsCountedOnce) {
     EXPECT_EQ(s->Npcs[0].get(), second);
 
     s->UnregisterSpawnedNPC(nullptr);
+    EXPECT_EQ(manager->killedNpcs, 1);
+}
+
+TEST_F(NpcSpawnerTest, ASpawnedZombieKilledByHitsIsCountedByTheWaveManager) {
+    auto* manager = w.make("Waves")->addComponent<WaveManager>();
+    GameObject* shooter = w.make("Shooter");
+    GameObject* t = makeNpcTemplate(w, "Zombie", 100);
+    NPCSpawner* s = makeSpawner(t, [&](NPCSpawner& sp) {
+        sp.WaveManagerComponent = manager;
+        sp.spawnDelay = 1000;
+    });
+    w.frames(1);
+    ASSERT_EQ(s->Npcs.size(), 1u);
+    auto* health = s->NPCInstance->getComponent<CharacterDamage>();
+    auto hit = [&] { health->ApplyDamage(150, {0, 0, 1}, {0, 0, -5}, &shooter->transform(), true, false, nullptr, 0); };
+
+    hit();  // 200000 hit points stand for 200 damage points
+    EXPECT_FLOAT_EQ(health->hitPoints, 50000);
+    EXPECT_EQ(manager->killedNpcs, 0);
+    hit();
+    EXPECT_LE(health->hitPoints, 0);
+    EXPECT_TRUE(s->Npcs.empty());
+    EXPECT_EQ(manager->killedNpcs, 1);
+    hit();  // a dead NPC takes no more hits and is not counted again
     EXPECT_EQ(manager->killedNpcs, 1);
 }
 

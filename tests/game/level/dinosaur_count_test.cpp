@@ -12,6 +12,7 @@
 #include "game/level/fps_player.h"
 #include "platform/fpskit/weapon_controller.h"
 #include "platform/touch/touch_button.h"
+#include "platform/touch/touch_control_panel.h"
 #include "platform/ui/text.h"
 #include "tests/game/support/level_fixture.h"
 
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "恐怖模式 \n \n 等级 3"},
         StartCase{"Free", {{{keys::Level, 10}, {keys::Map, 0}, {keys::FREEMODE, 1}}}, 2500, 350, "自由模式"},
         StartCase{"UnknownMap", {{{keys::Level, 3}, {keys::Map, 9}}}, 1100, 315, "scene title"}),
-    [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StartCase>& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------------------------
 // The tick
@@ -98,13 +99,18 @@ protected:
         level = buildLevel(w);
         w.frames(1);
     }
-    /// Runs until the next tick has happened (ticks come once a scaled second).
-    void tick() { w.seconds(1.0); }
+    /// Runs until the next tick has happened. Ticks come once a scaled second after
+    /// level start; stepping to the middle between two keeps frame rounding out.
+    void tick() {
+        w.seconds(firstTick_ ? 1.5 : 1.0);
+        firstTick_ = false;
+    }
     int key(std::string_view k) { return w.engine().prefs().getInt(k); }
     std::string line() const { return level.countdownText->text(); }
 
     TestWorld w;
     LevelRig level;
+    bool firstTick_ = true;
 };
 
 TEST_F(TrackerTick, FirstTickOfLevel1ShowsTheCountdown) {
@@ -166,7 +172,7 @@ TEST_F(TrackerTick, UnlockStepsOnANormalWin) {
         LevelRig rig = buildLevel(world);
         world.frames(1);
         world.engine().prefs().setInt(keys::GoldLevel, world.engine().prefs().getInt(keys::Gold));
-        world.seconds(1.0);
+        world.seconds(1.5);
         EXPECT_TRUE(rig.win->activeSelf());
         EXPECT_EQ(world.engine().prefs().getInt(keys::LevelUnlock), c.expected);
     }
@@ -202,10 +208,12 @@ TEST_F(TrackerTick, FreeModeNeverEnds) {
 }
 
 TEST_F(TrackerTick, EndsSlowMotionThePlayerSwitchedOff) {
-    load({{{keys::Level, 1}}});
-    w.engine().prefs().setInt(keys::bulletoff, 1);
+    // Switched off before the level: the player state leaves the time scale alone.
+    load({{{keys::Level, 1}, {keys::bulletoff, 1}}});
     w.time().setTimeScale(0.5);
-    w.seconds(2.0);  // two scaled seconds need more than one real one at 0.5
+    w.seconds(1.0);
+    EXPECT_DOUBLE_EQ(w.time().timeScale(), 0.5);
+    w.seconds(1.5);  // the first tick comes after one scaled second, two real ones
     EXPECT_DOUBLE_EQ(w.time().timeScale(), 1.0);
 }
 
@@ -274,7 +282,7 @@ TEST_P(TrackerLoadout, EquipsTheChosenWeaponsWithTheirUpgrades) {
 
     // Equipping happens when the tracker is created: before any weapon starts.
     LevelRig level = buildLevel(w);
-    const WeaponController defaults;
+    const WeaponController& defaults = *level.weapon("Unarmed");
     for (const char* name : test::weaponNames) {
         if (std::string(name) == "Unarmed") continue;
         SCOPED_TRACE(name);
@@ -315,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         LoadoutCase{"MeleeOnly", 99, 0, 1, 1, kAllMelee, {}, false, false},
         LoadoutCase{"Nothing", 1, 2, 0, 0, {}, {}, false, false}),
-    [](const testing::TestParamInfo<LoadoutCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LoadoutCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace duskfall

@@ -5,10 +5,17 @@
 // standard touch rig.
 //
 //   TestWorld w;
-//   w.setInt(keys::Level, 1);              // store keys first: components read them
+//   w->prefs().setInt(keys::Level, 1);     // store keys first: components read them
+//   w->prefs().setInt(keys::focus, 1);     // else the pause menu opens after 3 s
 //   LevelRig level = buildLevel(w);        // defines and loads the scene "LevelTest"
-//   w.frames(1);                           // starts run
+//   w.frames(1);                           // the components' starts run
 //   level.input->setButton(InputButton::Zoom, true);
+//
+// After buildLevel every component has woken up (the tracker has equipped the
+// loadout: with "Weapon" = "Weapon2" = 0 every weapon but the rocket launcher and the
+// minigun is carried) and none has started. The first frame runs the level start; the
+// warm-ups end in the frame after. `LevelOptions::extra` changes the scene before it
+// wakes up (fields the components read at awake or start).
 //
 // Layout (object names in quotes are the ones components look up):
 //

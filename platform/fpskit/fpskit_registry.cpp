@@ -1,6 +1,11 @@
 #include "platform/fpskit/fpskit_registry.h"
 
+#include "platform/fpskit/ammo_pickup.h"
 #include "platform/fpskit/camera_rig.h"
+#include "platform/fpskit/crosshair_display.h"
+#include "platform/fpskit/drag_rigidbody.h"
+#include "platform/fpskit/health_pickup.h"
+#include "platform/fpskit/hit_marker.h"
 #include "platform/fpskit/in_game_menu.h"
 #include "platform/fpskit/input_mapper.h"
 #include "platform/fpskit/iron_sights.h"
@@ -10,9 +15,13 @@
 #include "platform/fpskit/npc_registry.h"
 #include "platform/fpskit/player_motor.h"
 #include "platform/fpskit/projectile.h"
+#include "platform/fpskit/remove_body.h"
+#include "platform/fpskit/screen_fade.h"
+#include "platform/fpskit/timed_destroyer.h"
 #include "platform/fpskit/weapon_controller.h"
 #include "platform/fpskit/weapon_effects.h"
 #include "platform/fpskit/weapon_inventory.h"
+#include "platform/fpskit/weapon_pickup.h"
 #include "platform/fpskit/weapon_pivot.h"
 #include "platform/fpskit/world_recenter.h"
 
@@ -37,6 +46,16 @@ void registerFpsKitComponents(ComponentRegistry& registry) {
     // NPCs.
     registry.add<NpcRegistry>("NpcRegistry");
     registry.add<NpcAttack>("NpcAttack");
+    registry.add<RemoveBody>("RemoveBody");
+    // Pickups and small pieces.
+    registry.add<WeaponPickup>("WeaponPickup");
+    registry.add<HealthPickup>("HealthPickup");
+    registry.add<AmmoPickup>("AmmoPickup");
+    registry.add<DragRigidbody>("DragRigidbody");
+    registry.add<ScreenFade>("ScreenFade");
+    registry.add<TimedDestroyer>("TimedDestroyer");
+    registry.add<CrosshairDisplay>("CrosshairDisplay");
+    registry.add<HitMarker>("HitMarker");
 }
 
 }  // namespace duskfall

@@ -14,10 +14,7 @@ public:
     int zoomMode = 2;
     bool reloading = false;
 
-    static void describe(ClassBuilder<IronSights>& c) {
-        c.field("zoomMode", &IronSights::zoomMode);
-        c.field("reloading", &IronSights::reloading);
-    }
+    static void describe(ClassBuilder<IronSights>& c);
 };
 
 }  // namespace duskfall

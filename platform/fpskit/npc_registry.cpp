@@ -12,8 +12,8 @@ namespace duskfall {
 
 namespace {
 // A brain still worth considering: not destroyed, on an object that is in play.
-bool inPlay(const NpcBrainLink& brain) {
-    const Component& c = const_cast<NpcBrainLink&>(brain).npcComponent();
+bool inPlay(NpcBrainLink& brain) {
+    const Component& c = brain.npcComponent();
     return !c.isDestroying() && c.gameObject().activeInHierarchy();
 }
 }  // namespace

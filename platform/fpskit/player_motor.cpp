@@ -4,6 +4,7 @@
 #include "platform/fpskit/camera_rig.h"
 #include "platform/fpskit/input_mapper.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/physics.h"
 
 namespace duskfall {
 
@@ -49,7 +50,9 @@ void PlayerMotor::readInput(const InputMapper& input) {
     canRun = running;
     proneMove = prone && (inputX != 0 || inputY != 0);
 
-    const float lean = (input.held(InputButton::LeanRight) ? 1.0f : 0.0f) - (input.held(InputButton::LeanLeft) ? 1.0f : 0.0f);
+    const float right = input.held(InputButton::LeanRight) ? 1.0f : 0.0f;
+    const float left = input.held(InputButton::LeanLeft) ? 1.0f : 0.0f;
+    const float lean = right - left;
     updateLean(lean, static_cast<float>(time().deltaTime()));
 }
 
@@ -85,7 +88,22 @@ void PlayerMotor::move(float dt) {
     else if (canRun) speed = sprintSpeed;
 
     const Vec3 delta = wish * speed * speedMult * dt;
-    if (glm::length(delta) > 0) transform().setPosition(transform().position() + delta);
+    if (glm::length(delta) > 0) transform().setPosition(transform().position() + clearPath(delta));
+}
+
+Vec3 PlayerMotor::clearPath(const Vec3& delta) const {
+    Physics* physics = engine().findModule<Physics>();
+    if (!physics || !capsule) return delta;
+    constexpr float kSkin = 0.02f;  // keeps the body from resting exactly on a surface
+    const float length = glm::length(delta);
+    const Vec3 centre = transform().position() + transform().rotation() * capsule->center();
+    const auto hit = physics->sphereCast({.origin = centre,
+                                          .radius = std::max(capsule->radius(), 0.01f),
+                                          .direction = delta,
+                                          .maxDistance = length + kSkin,
+                                          .mask = LayerMask::defaultRaycastLayers().without(layers::kPlayer)});
+    if (!hit) return delta;
+    return delta * (std::max(0.0f, hit->distance - kSkin) / length);
 }
 
 void PlayerMotor::describe(ClassBuilder<PlayerMotor>& c) {

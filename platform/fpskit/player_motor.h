@@ -4,7 +4,7 @@
 // the NPCs read: move inputs, sprint and the time it stopped, crouch, prone and
 // prone-moving, the lean, and the flags water and carrying set. It moves the player
 // object along the camera's flattened view; with a physics world it stops short of
-// what is in the way (a sweep of the body capsule).
+// what is in the way (a sphere of the capsule's radius swept from its centre).
 //
 // Read by the game: `capsule` and `capsuleHeight()` (NPC eye lines aim at a quarter of
 // it), `leanObj` / `leanCol` / `leanAmt` (NPCs may target the lean object),
@@ -77,6 +77,8 @@ private:
     void updateLean(float target, float dt);
     void updateHeight();
     void move(float dt);
+    /// `delta` shortened so the body stops short of what is in the way.
+    Vec3 clearPath(const Vec3& delta) const;
 };
 
 }  // namespace duskfall

@@ -86,6 +86,7 @@ bool WeaponController::fire() {
     if (auto* inventory = getComponentInParent<WeaponInventory>(); inventory && inventory->switching) return false;
     if (lastReload || meleeActive) return false;
     if (now() - lastShotTime < fireRate) return false;
+    if (zoomIsBlock && blocking()) return false;  // a raised guard does not strike
     if (usesMagazine() && bulletsLeft <= 0) {
         reload();
         return false;
@@ -106,6 +107,12 @@ bool WeaponController::fire() {
     else shootRay(range, false);
     keepMagazineFull();
     return true;
+}
+
+bool WeaponController::blocking() const {
+    CameraRig* r = rig();
+    auto* aim = r ? r->playerPart<PlayerAimLink>() : nullptr;
+    return aim && aim->aimZoomed();
 }
 
 void WeaponController::reload() {
@@ -142,8 +149,10 @@ void WeaponController::shootRay(float reach, bool melee) {
     if (!physics) return;
     const Vec3 origin = shotOrigin();
     const Vec3 dir = normalizedOrZero(lookDirection());
-    const auto hit = physics->raycast(
-        {.origin = origin, .direction = dir, .maxDistance = reach, .mask = LayerMask(static_cast<std::uint32_t>(rayMask))});
+    const auto hit = physics->raycast({.origin = origin,
+                                       .direction = dir,
+                                       .maxDistance = reach,
+                                       .mask = LayerMask(static_cast<std::uint32_t>(rayMask))});
     if (!hit || !hit->collider) return;
 
     CameraRig* r = rig();
@@ -178,7 +187,8 @@ void WeaponController::launchProjectile() {
     if (!copy) return;
     CameraRig* r = rig();
     Transform* shooter = r && r->playerObj ? &r->playerObj->transform() : &transform();
-    if (auto* p = copy->getComponent<Projectile>()) p->launch(dir * projectileSpeed, static_cast<float>(damage), shooter, true);
+    if (auto* p = copy->getComponent<Projectile>())
+        p->launch(dir * projectileSpeed, static_cast<float>(damage), shooter, true);
 }
 
 void WeaponController::describe(ClassBuilder<WeaponController>& c) {

@@ -108,7 +108,7 @@ public:
 
     // Zoom and block.
     bool canZoom = true;
-    /// Zooming raises a block instead of aiming down the sights.
+    /// Zooming raises a block instead of aiming down the sights; no blows while it is up.
     bool zoomIsBlock = false;
     /// Share of damage a block stops, 0..1.
     float blockDefense = 0;
@@ -161,6 +161,7 @@ private:
     void shootRay(float reach, bool melee);
     void launchProjectile();
     void keepMagazineFull();
+    bool blocking() const;
     double now() const;
     double swingStart_ = -10;
 };

@@ -17,12 +17,7 @@ public:
     bool swayLeading = false;
     Ref<Transform> pivotChild;
 
-    static void describe(ClassBuilder<WeaponPivot>& c) {
-        c.field("deadzoneZooming", &WeaponPivot::deadzoneZooming);
-        c.field("deadzoneLooking", &WeaponPivot::deadzoneLooking);
-        c.field("swayLeading", &WeaponPivot::swayLeading);
-        c.field("pivotChild", &WeaponPivot::pivotChild);
-    }
+    static void describe(ClassBuilder<WeaponPivot>& c);
 };
 
 }  // namespace duskfall

@@ -73,9 +73,14 @@ public:
     void applyDamage(float d) override { damage.push_back(d); }
 };
 
-class FakePlayerState : public Component, public PlayerDamageReceiver, public PlayerAimLink {
+class FakePlayerState : public Component,
+                        public PlayerDamageReceiver,
+                        public PlayerAimLink,
+                        public CrosshairSource {
 public:
     std::vector<float> damage;
+    std::vector<float> healed;
+    CrosshairState crosshair;
     std::vector<Transform*> attackers;
     int hitsConfirmed = 0;
     bool zoomed = false;
@@ -84,7 +89,8 @@ public:
         damage.push_back(d);
         attackers.push_back(attacker);
     }
-    void healPlayer(float, bool) override {}
+    void healPlayer(float amount, bool) override { healed.push_back(amount); }
+    CrosshairState crosshairState() const override { return crosshair; }
     bool aimZoomed() const override { return zoomed; }
     bool aimCanBackstab() const override { return backstab; }
     void aimHitConfirmed() override { ++hitsConfirmed; }

@@ -56,7 +56,8 @@ TEST_F(NpcAttackTest, DoesNotFireWhileDownDisabledOrWithoutATarget) {
         const char* name;
         bool down, disabled, noTarget;
     };
-    const Case cases[] = {{"down", true, false, false}, {"disabled", false, true, false}, {"no target", false, false, true}};
+    const Case cases[] = {
+        {"down", true, false, false}, {"disabled", false, true, false}, {"no target", false, false, true}};
     w.frames(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tests/platform/fpskit/kit_fixture.h"
@@ -6,7 +8,7 @@ namespace duskfall::test {
 namespace {
 
 class WeaponControllerTest : public KitWorld {
-protected:
+public:
     WeaponController* gun = nullptr;
 
     WeaponControllerTest() {
@@ -267,21 +269,44 @@ TEST_F(WeaponControllerTest, MeleeBlowLandsAfterTheSwingDelayWithTheBackstabFact
     }
 }
 
-TEST_F(WeaponControllerTest, NothingFiresWhilePausedSwitchingOrUnarmed) {
+TEST_F(WeaponControllerTest, NothingFiresWhilePausedSwitchingBlockingOrUnarmed) {
+    struct Case {
+        const char* name;
+        std::function<void(WeaponControllerTest&, bool)> set;  // true: into the state, false: out
+    };
+    const Case cases[] = {
+        {"paused", [](WeaponControllerTest& t, bool on) { t.w.time().setTimeScale(on ? 0 : 1); }},
+        {"unarmed", [](WeaponControllerTest& t, bool on) { t.gun->unarmed = on; }},
+        {"not carried", [](WeaponControllerTest& t, bool on) { t.gun->haveWeapon = !on; }},
+        {"switching away and back", [](WeaponControllerTest& t, bool on) {
+             if (on) {
+                 t.inventory->selectWeapon(3);
+                 return;
+             }
+             t.w.seconds(0.6);
+             t.inventory->selectWeapon(2);
+             t.w.seconds(0.6);
+         }},
+        {"guard raised", [](WeaponControllerTest& t, bool on) {
+             t.gun->zoomIsBlock = on;
+             t.playerState->zoomed = on;
+         }},
+    };
     auto* target = box("Npc", {0, 1, 5})->addComponent<FakeNpcHealth>();
+    addWeapon(3);
     w.frames(1);
-    w.time().setTimeScale(0);
-    pull();
-    EXPECT_EQ(target->got.count(), 0) << "paused";
-    w.time().setTimeScale(1);
-
-    gun->unarmed = true;
-    pull();
-    EXPECT_EQ(target->got.count(), 0) << "unarmed";
-    gun->unarmed = false;
-
-    pull();
-    EXPECT_EQ(target->got.count(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = target->got.count();
+        c.set(*this, true);
+        EXPECT_FALSE(gun->fire());
+        pull();
+        EXPECT_EQ(target->got.count(), before);
+        c.set(*this, false);
+        pull();
+        EXPECT_EQ(target->got.count(), before + 1) << "fires again once the state is over";
+        w.seconds(0.3);
+    }
 }
 
 }  // namespace

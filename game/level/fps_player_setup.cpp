@@ -12,6 +12,7 @@
 #include "platform/fpskit/mouse_look.h"
 #include "platform/fpskit/npc_registry.h"
 #include "platform/fpskit/player_motor.h"
+#include "platform/fpskit/screen_fade.h"
 #include "platform/fpskit/weapon_controller.h"
 #include "platform/fpskit/weapon_effects.h"
 #include "platform/fpskit/weapon_inventory.h"
@@ -204,14 +205,18 @@ void FPSPlayer::applyNoReloadAndBulletSwitch() {
     allowBulletTime = prefs().getInt(keys::bulletoff) == 0;
 }
 
-// The kit's fade object is any object the template copies; the copy removes itself
-// once its fade is over. Fading in starts black and clears; fading out goes to black.
+// Fading in starts opaque black and clears; fading out goes to black. The kit's fade
+// removes its copy when done.
 void FPSPlayer::startFade(bool fadeIn, float seconds) {
     if (!levelLoadFadeObj) return;
-    GameObject* fade = instantiate(*levelLoadFadeObj);
-    if (!fade) return;
-    // Fading out holds the black for a second before the copy goes.
-    destroy(fade, fadeIn ? seconds : seconds + 1.0);
+    GameObject* copy = instantiate(*levelLoadFadeObj);
+    if (!copy) return;
+    if (auto* fade = copy->getComponent<ScreenFade>()) {
+        fade->startFade(Color::black(), seconds, fadeIn);
+    } else {
+        // A template without a fade would leave its copy on screen for good.
+        destroy(copy, seconds);
+    }
 }
 
 Routine FPSPlayer::Delaybullettext() {

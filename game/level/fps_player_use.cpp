@@ -13,9 +13,11 @@
 #include "platform/fpskit/iron_sights.h"
 #include "platform/fpskit/kit_names.h"
 #include "platform/fpskit/npc_registry.h"
+#include "platform/fpskit/pickup.h"
 #include "platform/fpskit/player_motor.h"
 #include "platform/fpskit/weapon_controller.h"
 #include "platform/fpskit/weapon_inventory.h"
+#include "platform/fpskit/weapon_pickup.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 
@@ -156,12 +158,25 @@ void FPSPlayer::useUsable(Collider& target) {
     crosshairTextureState = true;
 }
 
-// The kit offers no pickup components yet, so every usable object shows the pickup
-// reticle and the car-use button.
 void FPSPlayer::chooseUseReticle(Collider& target) {
-    (void)target;
-    pickupTex = pickupReticle;
-    if (usecarbutton) usecarbutton->setActive(true);
+    Pickup* pickup = target.gameObject().getComponentInParent<Pickup>();
+    if (!pickup) {
+        // Any other usable object (a door, a drawer, a car).
+        pickupTex = pickupReticle;
+        if (usecarbutton) usecarbutton->setActive(true);
+        return;
+    }
+    const AssetRef<Texture> own = pickup->pickupReticle ? pickup->pickupReticle : pickupReticle;
+    pickupTex = own;
+    auto* weaponPickup = dynamic_cast<WeaponPickup*>(pickup);
+    if (!weaponPickup || !weaponInventory) return;
+    WeaponController* weapon = weaponInventory->controllerAt(weaponPickup->weaponNumber);
+    if (!weapon) return;
+    if (weapon->haveWeapon || weapon->dropWillDupe) {
+        pickupTex = weaponPickup->removeOnUse ? own : noPickupReticle;
+    } else if (weaponInventory->totalWeapons == weaponInventory->maxWeapons && weapon->addsToTotalWeaps) {
+        pickupTex = useSwapReticle ? swapReticle : own;
+    }
 }
 
 void FPSPlayer::useOther(Collider& target) {

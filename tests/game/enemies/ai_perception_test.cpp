@@ -163,6 +163,8 @@ TEST(AiPerception, AnUnalertedNpcDoesNotSeeAPlayerBehindItUnlessThePlayerSprints
         {"in front", {0, 0, 8}, false, false, 100, true},
         {"to the side", {8, 0, 0}, false, false, 100, true},
         {"behind", {0, 0, -8}, false, false, 100, false},
+        {"125 degrees round", {6.553f, 0, -4.589f}, false, false, 100, false},
+        {"110 degrees round", {7.518f, 0, -2.736f}, false, false, 100, true},
         {"behind, sprinting", {0, 0, -8}, true, false, 100, true},
         {"behind, heard before", {0, 0, -8}, false, true, 100, true},
         {"behind, attacked 3 s ago", {0, 0, -8}, false, false, 3, true},
@@ -179,6 +181,19 @@ TEST(AiPerception, AnUnalertedNpcDoesNotSeeAPlayerBehindItUnlessThePlayerSprints
         npc->CanSeeTarget();
         EXPECT_EQ(npc->targetVisible, c.visible);
         EXPECT_EQ(npc->playerIsBehind, !c.visible);
+    }
+}
+
+TEST(AiPerception, WithoutAPlayerMotorSightStillWorks) {
+    for (const float z : {8.0f, -8.0f}) {
+        SCOPED_TRACE(z);
+        NpcWorld w({.playerPosition = {0, 0, z}});
+        AI* npc = inertNpc(w, 2);
+        w.engine().destroy(w.motor);
+        w.seconds(20);
+        aimAtPlayer(w, *npc);
+        npc->CanSeeTarget();
+        EXPECT_EQ(npc->targetVisible, z > 0);
     }
 }
 

@@ -206,7 +206,9 @@ TEST(AiAttack, AHunterChasesThePlayerAndAlwaysReturnsToThePlayersBody) {
     EXPECT_LT(flatDistance(hunter->transform().position(), w.playerPosition()), 20);
     hunter->target = &decoy->transform();
     hunter->TargetAIComponent = decoy;
-    w.seconds(0.4);
+    // The next tick (after a shot under way, if any) takes the player again.
+    const double swapped = w.now();
+    while (hunter->target.get() != &w.player->transform() && w.now() < swapped + 4) w.frames(1);
     EXPECT_EQ(hunter->target.get(), &w.player->transform());
     EXPECT_FALSE(hunter->TargetAIComponent);
     EXPECT_TRUE(w.routineRunning(*hunter, "AttackTarget"));
@@ -440,7 +442,7 @@ TEST(AiSideRoutines, AnimationAndObstacleAvoidanceAreSwitchedOffBeyondHundredMet
         EXPECT_EQ(agent->obstacleAvoidanceType(), ObstacleAvoidanceType::LowQuality);
         EXPECT_NEAR(npc->targetDistance100, 50, 0.5f);
 
-        w.placePlayer({0, 0, 150});
+        w.placePlayer({0, 0, 101});
         w.seconds(0.3);
         EXPECT_FALSE(animationOf(*npc)->enabled());
         EXPECT_EQ(agent->obstacleAvoidanceType(),

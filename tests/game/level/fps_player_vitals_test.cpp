@@ -21,6 +21,7 @@
 #include "platform/physics/physics.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/touch/touch_control_panel.h"
 #include "tests/game/support/level_fixture.h"
 
 namespace duskfall {
@@ -536,6 +537,46 @@ TEST_F(PlayerSounds, LevelStartSetsTheSoundsTo2DAndIgnoresLayerPairs) {
     }
     EXPECT_FALSE(physics.getIgnoreLayerCollision(11, 0));
     EXPECT_FALSE(physics.getIgnoreLayerCollision(0, 0));
+}
+
+}  // namespace
+}  // namespace duskfall
+
+namespace duskfall {
+namespace {
+
+TEST(PlayerStart, DetachesTheRigFromItsWrapper) {
+    TestWorld w;
+    w.engine().prefs().setInt(keys::focus, 1);
+    LevelOptions options;
+    options.extra = [](test::SceneBuild& s, LevelRig& r) {
+        GameObject* wrapper = s.make("PlayerWrapper");
+        s.engine().reparent(*r.player, wrapper);
+        s.engine().reparent(*r.cameraParent, wrapper);
+    };
+    LevelRig level = buildLevel(w, options);
+    w.frames(2);
+    EXPECT_EQ(level.player->parent(), nullptr);
+    EXPECT_EQ(level.cameraParent->parent(), nullptr);
+    EXPECT_EQ(w.engine().findIncludingInactive("PlayerWrapper"), nullptr);
+}
+
+TEST(PlayerStart, CopiesTheDisplaysAndPlacesTheCrosshairOnThePanel) {
+    TestWorld w;
+    w.engine().prefs().setInt(keys::focus, 1);
+    LevelRig level = buildLevel(w);
+    w.frames(1);
+    FPSPlayer& p = *level.fpsPlayer;
+    ASSERT_TRUE(p.healthGuiObjInstance);
+    EXPECT_TRUE(p.healthGuiObjInstance->activeSelf());
+    for (Text* t : p.healthGuiObjInstance->getComponentsInChildren<Text>(true)) EXPECT_EQ(t->text(), "100");
+    EXPECT_TRUE(p.helpGuiObjInstance);
+    EXPECT_FALSE(p.hungerGuiObjInstance);  // hunger and thirst are off
+    EXPECT_FALSE(p.thirstGuiObjInstance);
+    ASSERT_TRUE(p.crosshairInstance);
+    EXPECT_EQ(p.crosshairInstance->parent(), &level.touch.panel->gameObject());
+    EXPECT_EQ(p.crosshairInstance->transform().localPosition(), vec::zero);
+    EXPECT_TRUE(p.hitmarkerInstance);
 }
 
 }  // namespace

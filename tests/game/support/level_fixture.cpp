@@ -4,12 +4,15 @@
 #include "game/level/fps_player.h"
 #include "game/level/move_player_and_camera.h"
 #include "platform/fpskit/camera_rig.h"
+#include "platform/fpskit/crosshair_display.h"
+#include "platform/fpskit/hit_marker.h"
 #include "platform/fpskit/in_game_menu.h"
 #include "platform/fpskit/input_mapper.h"
 #include "platform/fpskit/iron_sights.h"
 #include "platform/fpskit/mouse_look.h"
 #include "platform/fpskit/npc_registry.h"
 #include "platform/fpskit/player_motor.h"
+#include "platform/fpskit/screen_fade.h"
 #include "platform/fpskit/weapon_controller.h"
 #include "platform/fpskit/weapon_effects.h"
 #include "platform/fpskit/weapon_inventory.h"
@@ -123,13 +126,16 @@ GameObject* displayTemplate(SceneBuild& s, const std::string& name) {
 
 void buildTemplates(SceneBuild& s, LevelRig& r) {
     r.fadeTemplate = s.engine().createObjectIn(s.scene(), "FadeTemplate", nullptr, true);
+    r.fadeTemplate->addComponent<ScreenFade>();
     r.healthDisplay = displayTemplate(s, "HealthDisplay");
     r.hungerDisplay = displayTemplate(s, "HungerDisplay");
     r.thirstDisplay = displayTemplate(s, "ThirstDisplay");
     r.helpDisplay = s.engine().createObjectIn(s.scene(), "HelpDisplay", nullptr, true);
     r.crosshair = s.engine().createObjectIn(s.scene(), "Crosshair", nullptr, true);
     r.crosshair->addComponent<RectTransform>();
+    r.crosshair->addComponent<CrosshairDisplay>();
     r.hitMarker = s.engine().createObjectIn(s.scene(), "HitMarker", nullptr, true);
+    r.hitMarker->addComponent<HitMarker>();
 }
 
 void buildStartPoints(SceneBuild& s, LevelRig& r) {

@@ -39,8 +39,9 @@
 //   "StartPoints"/"Start0".."Start3"  start points 10 m apart on x (MovePlayerAndCamera
 //                             on the player when LevelOptions::withStartPoints)
 //   "TouchRig" ...            buildTouchRig (touch_rig.h)
-//   templates: "FadeTemplate", "HealthDisplay" (Text + child Text), "HungerDisplay",
-//              "ThirstDisplay", "HelpDisplay", "Crosshair", "HitMarker"
+//   templates: "FadeTemplate" (ScreenFade), "HealthDisplay" (Text + child Text), "HungerDisplay",
+//              "ThirstDisplay", "HelpDisplay", "Crosshair" (CrosshairDisplay),
+//              "HitMarker" (HitMarker)
 //
 // The audio clips named in clipNames are assets of the engine (length 1 s) and are set
 // on the player state. Physics is installed, so layer ignores and ray casts work.

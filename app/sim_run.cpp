@@ -186,6 +186,9 @@ RunResult runOnce(const RunSpec& spec, std::shared_ptr<PreferenceStore> store, T
         scene = *first;
     }
     if (!engine.scenes().hasScene(scene)) throw CommandError("scene \"" + scene + "\" is not in the build list");
+    // The app has the focus as the run starts; the title scene's start-up would record
+    // that, but headless runs boot straight into a level. --set may say otherwise.
+    engine.prefs().setInt(keys::focus, 1);
     for (const ScriptAction& s : spec.sets) writeKey(engine, s);
     if (spec.autopilot) Autopilot::install(engine);
     try {

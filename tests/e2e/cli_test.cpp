@@ -1,6 +1,7 @@
 // The duskfall command run as a process: exit codes, messages, and the files it
 // leaves behind.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -140,10 +141,12 @@ TEST_F(CliTest, ReplayOfARecordedTracePassesAndAnEditedOneNamesTheEvent) {
     const std::size_t at = text.find("\"event\":\"store\",\"key\":\"Map\",\"value\":1");
     ASSERT_NE(at, std::string::npos) << text;
     text.replace(text.find("\"value\":1", at), 9, "\"value\":2");
+    const auto editedEvent = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
     write(trace, text);
     const RunResult edited = run("sim --replay " + quoted(trace));
     EXPECT_EQ(edited.code, 1);
-    EXPECT_NE(edited.out.find("replay differs at event 2"), std::string::npos) << edited.out;
+    EXPECT_NE(edited.out.find("replay differs at event " + std::to_string(editedEvent) + " "), std::string::npos)
+        << edited.out;
     EXPECT_NE(edited.out.find("\"value\":2"), std::string::npos) << edited.out;
 }
 

@@ -6,13 +6,13 @@
 #include "game/common/game_mode.h"
 #include "game/common/store_keys.h"
 #include "game/level/fps_player.h"
+#include "game/level/hud_panel.h"
 #include "platform/core/engine.h"
 #include "platform/core/time.h"
 #include "platform/fpskit/weapon_controller.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
 #include "platform/touch/touch_names.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace duskfall {
@@ -167,14 +167,7 @@ void DinosaurCount::hideWeaponButtons() {
 void DinosaurCount::attachToControlPanel() {
     basePanel = find(touch_names::controlPanel);
     if (!basePanel) return;
-    engine().reparent(gameObject(), basePanel.get(), false);
-    transform().setLocalPosition(vec::zero);
-    transform().setLocalRotation(identityRotation());
-    transform().setLocalScale(vec::one);
-    if (auto* rect = getComponent<RectTransform>()) {
-        rect->setAnchoredPosition({0, -100});
-        rect->setSizeDelta({500, 500});
-    }
+    placeOnControlPanel(*this, basePanel.get(), {0, -100}, Vec2{500, 500});
 }
 
 void DinosaurCount::takeTextAndPlayer() {

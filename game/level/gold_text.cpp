@@ -4,11 +4,11 @@
 
 #include "game/common/store_keys.h"
 #include "game/level/fps_player.h"
+#include "game/level/hud_panel.h"
 #include "platform/core/engine.h"
 #include "platform/fpskit/camera_rig.h"
 #include "platform/fpskit/kit_names.h"
 #include "platform/touch/touch_names.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace duskfall {
@@ -31,14 +31,7 @@ void GoldText::start() {
 }
 
 void GoldText::attachToPanel() {
-    if (basePanel) engine().reparent(gameObject(), basePanel.get(), false);
-    transform().setLocalPosition(vec::zero);
-    transform().setLocalRotation(identityRotation());
-    transform().setLocalScale(vec::one);
-    if (auto* rect = getComponent<RectTransform>()) {
-        rect->setAnchoredPosition(kLinePosition);
-        rect->setSizeDelta(kLineSize);
-    }
+    placeOnControlPanel(*this, basePanel.get(), kLinePosition, kLineSize);
     guiTextComponent = getComponent<Text>();
     if (guiTextComponent) guiTextComponent->setColor(kGreen);
 }

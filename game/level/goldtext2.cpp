@@ -2,11 +2,11 @@
 
 #include "game/common/game_mode.h"
 #include "game/common/store_keys.h"
+#include "game/level/hud_panel.h"
 #include "platform/core/engine.h"
 #include "platform/fpskit/camera_rig.h"
 #include "platform/fpskit/kit_names.h"
 #include "platform/touch/touch_names.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace duskfall {
@@ -29,14 +29,7 @@ void Goldtext2::start() {
 }
 
 void Goldtext2::attachToPanel() {
-    if (basePanel) engine().reparent(gameObject(), basePanel.get(), false);
-    transform().setLocalPosition(vec::zero);
-    transform().setLocalRotation(identityRotation());
-    transform().setLocalScale(vec::one);
-    if (auto* rect = getComponent<RectTransform>()) {
-        rect->setAnchoredPosition(kLinePosition);
-        rect->setSizeDelta(kLineSize);
-    }
+    placeOnControlPanel(*this, basePanel.get(), kLinePosition, kLineSize);
     if (!guiTextComponent) guiTextComponent = getComponent<Text>();
     if (guiTextComponent) guiTextComponent->setColor(kYellow);
 }

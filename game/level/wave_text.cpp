@@ -1,9 +1,9 @@
 #include "game/level/wave_text.h"
 
 #include "game/common/store_keys.h"
+#include "game/level/hud_panel.h"
 #include "platform/core/engine.h"
 #include "platform/touch/touch_names.h"
-#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
 namespace duskfall {
@@ -32,12 +32,8 @@ void WaveText::start() {
 }
 
 void WaveText::attachToPanel() {
-    if (basePanel) engine().reparent(gameObject(), basePanel.get(), false);
-    transform().setLocalPosition(vec::zero);
-    transform().setLocalRotation(identityRotation());
-    transform().setLocalScale(vec::one);
-    if (auto* rect = getComponent<RectTransform>())
-        rect->setAnchoredPosition(robot ? robotLinePosition : alien ? alienLinePosition : zombieLinePosition);
+    placeOnControlPanel(*this, basePanel.get(),
+                        robot ? robotLinePosition : alien ? alienLinePosition : zombieLinePosition);
 }
 
 void WaveText::update() {

@@ -52,14 +52,21 @@ Value GameSummary::toValue() const {
 }
 
 std::string GameSummary::text() const {
-    std::string out = "mode " + mode;
-    out += ", map " + std::to_string(map);
-    out += ", level " + std::to_string(level);
-    out += ", score " + std::to_string(score);
-    out += "/" + std::to_string(target);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on chains of + here.
+    std::string out = "mode ";
+    out += mode;
+    out += ", map ";
+    out += std::to_string(map);
+    out += ", level ";
+    out += std::to_string(level);
+    out += ", score ";
+    out += std::to_string(score);
+    out += "/";
+    out += std::to_string(target);
     out += ", kills ";
     out += kills >= 0 ? std::to_string(kills) : std::string("-");
-    out += ", outcome " + outcome;
+    out += ", outcome ";
+    out += outcome;
     return out;
 }
 

@@ -418,6 +418,8 @@ private:
     void followPlayerStep(std::string_view idleFlag);
     void returnToStartPosition();
     void playAlertOnce();
+    /// A uniformly chosen clip of a non-empty list.
+    const AssetRef<AudioClip>& pickOne(const std::vector<AssetRef<AudioClip>>& clips);
     void faceTarget();
     /// Degrees between the NPC's forward axis and the horizontal line from its eye to
     /// `lastVisibleTargetPosition`.

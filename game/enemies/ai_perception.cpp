@@ -172,8 +172,8 @@ void AI::castSight() {
             return;
         }
     }
-    physics->raycastAll({.origin = eye, .direction = targetDirection, .maxDistance = targetDistance, .mask = kSightMask},
-                        hits);
+    physics->raycastAll(
+        {.origin = eye, .direction = targetDirection, .maxDistance = targetDistance, .mask = kSightMask}, hits);
 }
 
 bool AI::playerBehindUnnoticed() const {

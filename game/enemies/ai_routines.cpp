@@ -263,11 +263,14 @@ void AI::playAlertOnce() {
         vocalFx->setVolume(alertVol);
         vocalFx->setPitch(random().range(0.94f, 1.0f));
         vocalFx->setSpatialBlend(1);
-        const auto& clip = alertSnds[static_cast<std::size_t>(random().range(0, static_cast<int>(alertSnds.size())))];
-        if (clip) vocalFx->playOneShot(clip);
+        if (const AssetRef<AudioClip>& clip = pickOne(alertSnds)) vocalFx->playOneShot(clip);
     }
     lastTauntTime = now();
     alertTaunt = true;
+}
+
+const AssetRef<AudioClip>& AI::pickOne(const std::vector<AssetRef<AudioClip>>& clips) {
+    return clips[static_cast<std::size_t>(random().range(0, static_cast<int>(clips.size())))];
 }
 
 void AI::faceTarget() {
@@ -362,8 +365,8 @@ Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turnTimer, b
         // exactly along one world axis (dx or dz zero) still has a direction to face.
         if (dx * dx + dz * dz < 1e-10f) break;
         const Quat look = lookRotation(Vec3{dx, 0, dz});
-        const Quat turned =
-            glm::slerp(transform().rotation(), look, std::min(1.0f, rotationSpeed * static_cast<float>(time().deltaTime())));
+        const float step = std::min(1.0f, rotationSpeed * static_cast<float>(time().deltaTime()));
+        const Quat turned = glm::slerp(transform().rotation(), look, step);
         transform().setRotation(eulerRotation(Vec3{0, eulerAngles(turned).y, 0}));
         co_await nextFrame();
     }
@@ -384,8 +387,7 @@ Routine AI::PlayFootSteps() {
         if (!footSteps.empty() && stepInterval > 0 && footstepsFx) {
             footstepsFx->setPitch(1);
             footstepsFx->setVolume(footStepVol);
-            const auto& clip = footSteps[static_cast<std::size_t>(random().range(0, static_cast<int>(footSteps.size())))];
-            if (clip) footstepsFx->playOneShot(clip);
+            if (const AssetRef<AudioClip>& clip = pickOne(footSteps)) footstepsFx->playOneShot(clip);
         }
         co_await wait(stepInterval);  // a negative interval resumes next frame
     }

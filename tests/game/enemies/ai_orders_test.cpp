@@ -53,7 +53,8 @@ TEST(AiOrders, UseTogglesFollowingWithAVoiceLineOnlyForFriendsThatFollowOnUse) {
         bool followOnUse;
         bool obeys;
     };
-    for (const Case c : {Case{"ally", 1, true, true}, Case{"enemy", 2, true, false}, Case{"bystander", 1, false, false}}) {
+    const Case cases[] = {{"ally", 1, true, true}, {"enemy", 2, true, false}, {"bystander", 1, false, false}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         NpcWorld w({.playerPosition = {0, 0, 2}});
         AI* npc = ally(w, {0, 0, 0}, [&](AI& ai) {
@@ -66,7 +67,9 @@ TEST(AiOrders, UseTogglesFollowingWithAVoiceLineOnlyForFriendsThatFollowOnUse) {
         w.seconds(1);
         npc->CommandNPC();
         EXPECT_FALSE(npc->followPlayer);
-        EXPECT_EQ(voiceLines(*npc), c.obeys ? (std::vector<std::string>{"follow", "stay"}) : std::vector<std::string>{});
+        const std::vector<std::string> expected =
+            c.obeys ? std::vector<std::string>{"follow", "stay"} : std::vector<std::string>{};
+        EXPECT_EQ(voiceLines(*npc), expected);
     }
 }
 

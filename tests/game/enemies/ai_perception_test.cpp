@@ -327,30 +327,31 @@ struct QueryCase {
     int callerFaction;
     float playerDistance;
     bool crouched;
+    /// How far beyond 6, 8 and 10 m the NPCs of factions 1, 2 and 3 stand.
+    float npcsFurther;
     const char* expected;  // object name of the chosen target, "" for none
 };
 
 TEST(AiPerception, TheClosestTargetQueryPicksByFactionAndThePlayersStance) {
     const QueryCase cases[] = {
-        {"faction 1 takes the nearest of 2 and 3", 1, 50, false, "F2"},
-        {"faction 2 takes the nearest of 1 and 3", 2, 50, false, "F1"},
-        {"faction 3 takes the nearest of 1 and 2", 3, 50, false, "F1"},
-        {"faction 4 takes nobody", 4, 50, false, ""},
-        {"a nearer player wins for faction 2", 2, 4, false, "FPS Player"},
-        {"faction 1 never takes the player", 1, 4, false, "F2"},
-        {"crouching shortens the detection range", 2, 14, true, ""},
-        {"standing at the same distance is seen", 2, 14, false, "FPS Player"},
+        {"faction 1 takes the nearest of 2 and 3", 1, 50, false, 1, "F2"},
+        {"faction 2 takes the nearest of 1 and 3", 2, 50, false, 1, "F1"},
+        {"faction 3 takes the nearest of 1 and 2", 3, 50, false, 1, "F1"},
+        {"faction 4 takes nobody", 4, 50, false, 1, ""},
+        {"a nearer player wins for faction 2", 2, 4, false, 1, "FPS Player"},
+        {"faction 1 never takes the player", 1, 4, false, 1, "F2"},
+        {"crouching shortens the detection range", 2, 14, true, 40, ""},
+        {"standing at the same distance is seen", 2, 14, false, 40, "FPS Player"},
     };
     for (const QueryCase& c : cases) {
         SCOPED_TRACE(c.name);
         NpcWorld w({.playerPosition = {0, 0, -c.playerDistance}});
-        // The NPCs stand far enough apart that only the query matters.
-        const float npcDistance = c.crouched || c.playerDistance == 14 ? 40 : 1;
-        inertNpc(w, 1, 0, {npcDistance + 6, 0, 0}, "F1");
-        inertNpc(w, 2, 0, {npcDistance + 8, 0, 0}, "F2");
-        inertNpc(w, 3, 0, {npcDistance + 10, 0, 0}, "F3");
+        inertNpc(w, 1, 0, {c.npcsFurther + 6, 0, 0}, "F1");
+        inertNpc(w, 2, 0, {c.npcsFurther + 8, 0, 0}, "F2");
+        inertNpc(w, 3, 0, {c.npcsFurther + 10, 0, 0}, "F3");
         w.motor->crouched = c.crouched;
-        AI* caller = w.addNpc({.yaw = 90, .name = "Caller", .configure = [&](AI& ai) { ai.factionNum = c.callerFaction; }});
+        AI* caller = w.addNpc(
+            {.yaw = 90, .name = "Caller", .configure = [&](AI& ai) { ai.factionNum = c.callerFaction; }});
         w.seconds(1.1);
         const std::string chosen = caller->target ? caller->target->gameObject().name() : "";
         EXPECT_EQ(chosen, c.expected);

@@ -30,7 +30,9 @@ class BreakableSpy : public Component {
 public:
     int morvaExplosions = 0;
     void StartExplosionMorva() { ++morvaExplosions; }
-    static void describe(ClassBuilder<BreakableSpy>& c) { c.method("StartExplosionMorva", &BreakableSpy::StartExplosionMorva); }
+    static void describe(ClassBuilder<BreakableSpy>& c) {
+        c.method("StartExplosionMorva", &BreakableSpy::StartExplosionMorva);
+    }
 };
 
 /// The suite's classes, with the spy under the prop's scene name unless the prop exists.

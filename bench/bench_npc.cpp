@@ -1,0 +1,127 @@
+// Cost of hunting NPCs: N brains chasing the player over one baked floor, each with its
+// agent in the crowd, its sight casts, its attack rays and its culling routine. One
+// iteration is one simulated second (60 frames of 1/60 s); the player jumps to a new
+// point on a circle every second so the hunters keep re-planning. Compare the time per
+// iteration at 100 and 1,000 NPCs to see how the cost grows with the count.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+#include "game/enemies/ai.h"
+#include "game/game_registry.h"
+#include "platform/core/engine.h"
+#include "platform/fpskit/camera_rig.h"
+#include "platform/fpskit/kit_names.h"
+#include "platform/fpskit/npc_attack.h"
+#include "platform/fpskit/npc_registry.h"
+#include "platform/fpskit/player_motor.h"
+#include "platform/media/animation.h"
+#include "platform/media/animation_clip.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_registry.h"
+#include "platform/nav/navigation.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/physics_registry.h"
+
+namespace {
+
+using namespace duskfall;
+
+constexpr float kFloorSize = 160;
+constexpr int kFramesPerSecond = 60;
+const char* const kClips[] = {"idle", "walk", "run", "shoot"};
+
+/// A level with a floor, the player rig, the NPC registry and `count` hunters spread
+/// over the floor from a fixed seed.
+class HuntScene {
+public:
+    explicit HuntScene(int count) : engine_(options()) {
+        installPhysics(engine_);
+        installNavigation(engine_);
+        auto& nav = engine_.module<Navigation>();
+        NavMeshSettings settings = nav.settings();
+        settings.cellSize = 0.3f;
+        settings.cellHeight = 0.1f;
+        settings.maxAgents = count + 8;
+        nav.setSettings(settings);
+        for (const char* clip : kClips) engine_.assets().emplace<AnimationClip>(clip).length = 1;
+
+        GameObject* floor = engine_.createObject("Floor");
+        floor->transform().setPosition({0, -0.5f, 0});
+        floor->addComponent<BoxCollider>()->setSize({kFloorSize, 1, kFloorSize});
+        nav.bake();
+
+        player_ = engine_.createObject("FPS Player");
+        player_->setLayer(fpskit_names::playerLayer);
+        auto* capsule = player_->addComponent<CapsuleCollider>();
+        capsule->setCenter({0, 1, 0});
+        player_->addComponent<PlayerMotor>()->capsule = capsule;
+        auto* rig = engine_.createObject(fpskit_names::mainCamera)->addComponent<CameraRig>();
+        rig->playerObj = player_;
+        rig->followPlayer = false;
+        engine_.createObject(fpskit_names::npcManager)->addComponent<NpcRegistry>();
+
+        Random& random = engine_.random();
+        const float half = kFloorSize / 2 - 5;
+        for (int i = 0; i < count; ++i) addHunter({random.range(-half, half), 0, random.range(-half, half)});
+    }
+
+    /// One simulated second; the player moves on first.
+    void simulateSecond() {
+        ++second_;
+        const float angle = static_cast<float>(second_) * 0.7f;
+        player_->transform().setPosition({std::cos(angle) * 30, 0, std::sin(angle) * 30});
+        engine_.runFrames(kFramesPerSecond);
+    }
+
+    Engine& engine() { return engine_; }
+
+private:
+    static EngineOptions options() {
+        EngineOptions o;
+        o.seed = 7;
+        o.registry = gameRegistry();
+        return o;
+    }
+
+    void addHunter(const Vec3& position) {
+        GameObject* npc = engine_.createObject("Zombie");
+        npc->setActive(false);
+        npc->setLayer(fpskit_names::npcLayer);
+        npc->transform().setPosition(position);
+        npc->addComponent<NavMeshAgent>();
+        auto* animation = npc->addComponent<Animation>();
+        for (const char* clip : kClips) animation->addClip(engine_.assets().find<AnimationClip>(clip));
+        npc->addComponent<NpcAttack>();
+        npc->addComponent<AI>()->huntPlayer = true;
+        npc->setActive(true);
+    }
+
+    Engine engine_;
+    GameObject* player_ = nullptr;
+    int second_ = 0;
+};
+
+void BM_HuntingNpcsPerSimulatedSecond(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    HuntScene scene(count);
+    scene.engine().log().setEnabled(false);
+    for (int i = 0; i < 3; ++i) scene.simulateSecond();  // starts, first plans, first shots
+    for (auto _ : state) scene.simulateSecond();
+    state.SetItemsProcessed(state.iterations() * count);  // NPC-seconds
+    state.counters["npcs"] = count;
+    state.counters["agents"] = static_cast<double>(scene.engine().module<Navigation>().agentCount());
+    state.counters["routines"] = static_cast<double>(scene.engine().routineCount());
+    // Shots per NPC-second over the run: shows the hunters reach and fire at the player.
+    int shots = 0;
+    for (NpcAttack* attack : scene.engine().findAll<NpcAttack>()) shots += attack->shotsFired;
+    state.counters["shots/npc/s"] = static_cast<double>(shots) / (count * (state.iterations() + 3.0));
+}
+BENCHMARK(BM_HuntingNpcsPerSimulatedSecond)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -60,6 +60,7 @@ RunSpec specFromOptions(const SimOptions& o) {
 }
 
 void printSummary(const RunResult& r) {
+    std::fflush(stdout);  // after the trace, not inside it
     std::fprintf(stderr, "summary: %s; scene %s, %llu frames, simulated %.2f s (run %.2f s) in %.3f s wall, stopped by %s\n",
                  r.game.text().c_str(), r.scene.c_str(), static_cast<unsigned long long>(r.frames), r.simulatedSeconds,
                  r.runSeconds, r.wallSeconds, r.stopReason.c_str());

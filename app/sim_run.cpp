@@ -7,6 +7,7 @@
 #include "game/common/store_keys.h"
 #include "game/game_registry.h"
 #include "platform/core/engine.h"
+#include "platform/platform_registry.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/touch/touch_driver.h"
 
@@ -170,6 +171,7 @@ RunResult runOnce(const RunSpec& spec, std::shared_ptr<PreferenceStore> store, T
     options.store = store;
     Engine engine(std::move(options));
 
+    installPlatformModules(engine);
     trace.event("run", spec.toValue(*store));
     trace.attach(engine);
     if (!notice.empty()) engine.log().warning(notice);

@@ -71,7 +71,12 @@ std::string Trace::textLine(const Value& e) const {
     out += e.find("event")->asString();
     for (const auto& [k, v] : e.members()) {
         if (k == "frame" || k == "time" || k == "event") continue;
-        out += " " + k + "=" + (v.isString() ? v.asString() : toJson(v));
+        // Texts with line breaks are quoted, so one event stays one line.
+        const bool plain = v.isString() && v.asString().find_first_of("\n\r") == std::string::npos;
+        out += " ";
+        out += k;
+        out += "=";
+        out += plain ? v.asString() : toJson(v);
     }
     return out;
 }

@@ -18,6 +18,11 @@ void registerPlatformComponents(ComponentRegistry& registry) {
     registerTouchComponents(registry);
 }
 
+void installPlatformModules(Engine& engine) {
+    installPhysics(engine);
+    installNavigation(engine);
+}
+
 std::shared_ptr<const ComponentRegistry> platformRegistry() {
     // Type information only, the same for every engine: built once, never changed.
     static const std::shared_ptr<const ComponentRegistry> registry = [] {

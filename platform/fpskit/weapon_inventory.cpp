@@ -41,14 +41,23 @@ bool WeaponInventory::selectWeapon(int weaponNumber) {
 
 void WeaponInventory::start() {
     countWeapons();
-    if (WeaponController* w = currentWeapon(); !w || !w->haveWeapon) {
-        for (int i = 0; i < static_cast<int>(weaponOrder.size()); ++i)
-            if (WeaponController* c = controllerAt(i); c && c->haveWeapon) {
-                currentWeaponNumber = i;
-                break;
-            }
-    }
+    if (WeaponController* w = currentWeapon(); !w || !w->haveWeapon) currentWeaponNumber = firstCarriedFrom(currentWeaponNumber);
     showOnly(currentWeaponNumber);
+}
+
+int WeaponInventory::firstCarriedFrom(int number) const {
+    // Upward from the scene's choice, wrapping, so that the firearm the loadout gave
+    // comes before the melee weapons; the empty hands only when nothing else is carried.
+    const int n = static_cast<int>(weaponOrder.size());
+    int hands = -1;
+    for (int step = 0; step < n; ++step) {
+        const int i = ((number + step) % n + n) % n;
+        WeaponController* c = controllerAt(i);
+        if (!c || !c->haveWeapon) continue;
+        if (!c->unarmed) return i;
+        if (hands < 0) hands = i;
+    }
+    return hands >= 0 ? hands : number;
 }
 
 void WeaponInventory::finishSwitch() {

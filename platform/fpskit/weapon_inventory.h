@@ -58,6 +58,8 @@ public:
     static void describe(ClassBuilder<WeaponInventory>& c);
 
 private:
+    /// The weapon to start with when the scene's choice is not carried.
+    int firstCarriedFrom(int number) const;
     InputMapper* mapper() const;
     void countWeapons();
     void showOnly(int weaponNumber);

@@ -12,34 +12,17 @@
 #include <sstream>
 #include <string>
 
+#include "tests/e2e/run_binary.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int code = -1;
-    std::string out;  // stdout and stderr together
-};
+using RunResult = duskfall::test::BinaryRun;
+using duskfall::test::quoted;
 
-RunResult run(const std::string& args) {
-    const std::string cmd = std::string(DUSKFALL_BINARY) + " " + args + " 2>&1";
-    RunResult r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
-
-void write(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
+RunResult run(const std::string& args) { return duskfall::test::runDuskfall(args); }
+void write(const fs::path& file, const std::string& text) { duskfall::test::writeFile(file, text); }
 
 class CliTest : public ::testing::Test {
 protected:

@@ -99,11 +99,22 @@ TEST_F(WeaponInventoryTest, AWeaponGivenLaterCanBeSelectedAndCounts) {
     EXPECT_TRUE(inventory->selectWeapon(3));
 }
 
-TEST_F(WeaponInventoryTest, StartsWithTheFirstCarriedWeaponWhenTheSceneChoiceIsNotCarried) {
+TEST_F(WeaponInventoryTest, StartsWithTheNextCarriedWeaponWhenTheSceneChoiceIsNotCarried) {
+    // Upward from the choice, so a loadout's firearm comes before the melee weapons.
     inventory->currentWeaponNumber = 3;
     w.frames(1);
-    EXPECT_EQ(inventory->currentWeaponNumber, 1);
-    EXPECT_EQ(shown(), std::vector<int>{1});
+    EXPECT_EQ(inventory->currentWeaponNumber, 7);
+    EXPECT_EQ(shown(), std::vector<int>{7});
+}
+
+TEST_F(WeaponInventoryTest, TheEmptyHandsArePassedOverForACarriedWeapon) {
+    WeaponController* hands = addWeapon(0);
+    hands->unarmed = true;
+    sniper->haveWeapon = false;
+    pistol->haveWeapon = false;
+    inventory->currentWeaponNumber = 3;
+    w.frames(1);
+    EXPECT_EQ(inventory->currentWeaponNumber, 1) << "wraps past the end to the knife, passing the hands";
 }
 
 TEST_F(WeaponInventoryTest, SwitchingAwayAbandonsAReload) {

@@ -1,0 +1,48 @@
+#pragma once
+// Runs the duskfall binary as a process for the end-to-end suites.
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace duskfall::test {
+
+struct BinaryRun {
+    int code = -1;    ///< the exit code, -1 when the process did not exit normally
+    std::string out;  ///< stdout and stderr together
+};
+
+/// `duskfall <args>` through the shell (quote paths with `quoted`).
+inline BinaryRun runDuskfall(const std::string& args) {
+    const std::string cmd = std::string(DUSKFALL_BINARY) + " " + args + " 2>&1";
+    BinaryRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    std::size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+inline std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
+
+inline void writeFile(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+inline std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+}  // namespace duskfall::test

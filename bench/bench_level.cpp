@@ -1,4 +1,4 @@
-// A whole level played headless: House, normal level 1, the autopilot at the
+// A whole level played headless: House, normal level 1 with zombies, the autopilot at the
 // controls, from the loading scene on. Reports how many simulated seconds one wall
 // second buys (sim_per_wall), the figure that says how long an end-to-end test or a
 // bot run of a level takes.
@@ -21,7 +21,7 @@ RunSpec houseLevelOne(double seconds) {
     spec.seed = 7;
     spec.seconds = seconds;
     spec.autopilot = true;
-    for (const char* set : {"Map=0", "Level=1"}) spec.sets.push_back(parseSetOption(set));
+    for (const char* set : {"Map=0", "Level=1", "Easy=1"}) spec.sets.push_back(parseSetOption(set));
     return spec;
 }
 

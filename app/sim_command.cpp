@@ -34,29 +34,29 @@ void addSimCommand(CLI::App& app, SimOptions& o) {
 
 namespace {
 
-RunSpec specFromOptions(const SimOptions& o) {
-    RunSpec spec;
-    spec.scene = o.scene;
-    spec.seed = o.seed;
-    spec.frames = o.frames;
-    spec.seconds = o.seconds;
-    spec.until = o.until;
-    spec.content = o.content;
-    spec.autopilot = o.autopilot;
+RunPlan planFromOptions(const SimOptions& o) {
+    RunPlan plan;
+    plan.scene = o.scene;
+    plan.seed = o.seed;
+    plan.frames = o.frames;
+    plan.seconds = o.seconds;
+    plan.until = o.until;
+    plan.content = o.content;
+    plan.autopilot = o.autopilot;
     try {
-        for (const std::string& s : o.sets) spec.sets.push_back(parseSetOption(s));
+        for (const std::string& s : o.sets) plan.sets.push_back(parseSetOption(s));
     } catch (const ScriptError& e) {
         throw CommandError(e.what());
     }
     if (!o.scriptFile.empty()) {
         try {
-            spec.scriptText = readTextFile(o.scriptFile);
+            plan.scriptText = readTextFile(o.scriptFile);
         } catch (const ContentError& e) {
             throw CommandError(std::string("script ") + e.what());
         }
-        spec.scriptName = o.scriptFile;
+        plan.scriptName = o.scriptFile;
     }
-    return spec;
+    return plan;
 }
 
 void printSummary(const RunResult& r) {
@@ -93,11 +93,11 @@ int replay(const SimOptions& o) {
     if (recorded.empty() || !recorded.front().find("event") || recorded.front().find("event")->asString() != "run")
         throw CommandError(o.replayFile + ": the first event is not a run event");
     auto store = std::make_shared<MemoryPreferenceStore>();
-    RunSpec spec = RunSpec::fromValue(recorded.front(), *store);
-    if (!o.content.empty()) spec.content = o.content;
+    RunPlan plan = RunPlan::fromValue(recorded.front(), *store);
+    if (!o.content.empty()) plan.content = o.content;
     Trace trace({false, false, o.traceFile});
     trace.open();
-    const RunResult result = runOnce(spec, store, trace);
+    const RunResult result = runOnce(plan, store, trace);
     const auto& got = trace.events();
     const std::size_t n = std::min(got.size(), recorded.size());
     for (std::size_t i = 1; i < n; ++i) {
@@ -125,12 +125,12 @@ int replay(const SimOptions& o) {
 
 int runSim(const SimOptions& o) {
     if (!o.replayFile.empty()) return replay(o);
-    RunSpec spec = specFromOptions(o);
+    RunPlan plan = planFromOptions(o);
     std::string notice;
     auto store = openStore(o.store, &notice);
     Trace trace({!o.quiet && !o.json, !o.quiet && o.json, o.traceFile});
     trace.open();
-    const RunResult result = runOnce(spec, store, trace, notice);
+    const RunResult result = runOnce(plan, store, trace, notice);
     printSummary(result);
     return outcomeExitCode(result);
 }

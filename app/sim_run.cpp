@@ -96,7 +96,7 @@ Value storeDump(const PreferenceStore& store) {
 
 }  // namespace
 
-Value RunSpec::toValue(const PreferenceStore& initialStore) const {
+Value RunPlan::toValue(const PreferenceStore& initialStore) const {
     Value::Array setList;
     for (const auto& s : sets)
         setList.push_back(Value::object({{"key", s.target}, {"value", s.isString ? Value(s.text) : Value(s.number)}}));
@@ -112,7 +112,7 @@ Value RunSpec::toValue(const PreferenceStore& initialStore) const {
                           {"store", storeDump(initialStore)}});
 }
 
-RunSpec RunSpec::fromValue(const Value& run, PreferenceStore& store) {
+RunPlan RunPlan::fromValue(const Value& run, PreferenceStore& store) {
     auto str = [&](const char* k) -> std::string {
         const Value* v = run.find(k);
         if (!v || !v->isString()) throw CommandError(std::string("the trace's run event has no ") + k);
@@ -123,15 +123,15 @@ RunSpec RunSpec::fromValue(const Value& run, PreferenceStore& store) {
         if (!v || !v->isNumber()) throw CommandError(std::string("the trace's run event has no ") + k);
         return v->asNumber();
     };
-    RunSpec spec;
-    spec.scene = str("scene");
-    spec.seed = static_cast<std::uint64_t>(num("seed"));
-    spec.frames = static_cast<int>(num("frames"));
-    spec.seconds = num("seconds");
-    spec.until = str("until");
-    spec.scriptText = str("script");
-    spec.content = str("content");
-    if (const Value* a = run.find("autopilot"); a && a->isBool()) spec.autopilot = a->asBool();
+    RunPlan plan;
+    plan.scene = str("scene");
+    plan.seed = static_cast<std::uint64_t>(num("seed"));
+    plan.frames = static_cast<int>(num("frames"));
+    plan.seconds = num("seconds");
+    plan.until = str("until");
+    plan.scriptText = str("script");
+    plan.content = str("content");
+    if (const Value* a = run.find("autopilot"); a && a->isBool()) plan.autopilot = a->asBool();
     if (const Value* sets = run.find("set"); sets && sets->isArray())
         for (const Value& s : sets->asArray()) {
             ScriptAction a;
@@ -146,42 +146,42 @@ RunSpec RunSpec::fromValue(const Value& run, PreferenceStore& store) {
             } else {
                 a.number = static_cast<int>(v->asInt());
             }
-            spec.sets.push_back(a);
+            plan.sets.push_back(a);
         }
     if (const Value* initial = run.find("store"); initial && initial->isObject())
         for (const auto& [key, v] : initial->members()) {
             if (v.isString()) store.setString(key, v.asString());
             else if (v.isInt()) store.setInt(key, static_cast<std::int32_t>(v.asInt()));
         }
-    return spec;
+    return plan;
 }
 
-RunResult runOnce(const RunSpec& spec, std::shared_ptr<PreferenceStore> store, Trace& trace, const std::string& notice) {
+RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, Trace& trace, const std::string& notice) {
     std::vector<ScriptAction> script;
     try {
-        if (!spec.scriptText.empty()) script = parseScript(spec.scriptText, spec.scriptName);
+        if (!plan.scriptText.empty()) script = parseScript(plan.scriptText, plan.scriptName);
     } catch (const ScriptError& e) {
         throw CommandError(e.what());
     }
-    const StopCondition until = parseUntil(spec.until);
+    const StopCondition until = parseUntil(plan.until);
 
     EngineOptions options;
-    options.seed = spec.seed;
+    options.seed = plan.seed;
     options.registry = gameRegistry();
     options.store = store;
     Engine engine(std::move(options));
 
     installPlatformModules(engine);
-    trace.event("run", spec.toValue(*store));
+    trace.event("run", plan.toValue(*store));
     trace.attach(engine);
     if (!notice.empty()) engine.log().warning(notice);
 
     try {
-        engine.scenes().setContent(std::make_shared<const Content>(Content::load(contentDir(spec.content))));
+        engine.scenes().setContent(std::make_shared<const Content>(Content::load(contentDir(plan.content))));
     } catch (const ContentError& e) {
         throw CommandError(e.what());
     }
-    std::string scene = spec.scene;
+    std::string scene = plan.scene;
     if (scene.empty()) {
         auto first = engine.scenes().content()->sceneAt(0);
         if (!first) throw CommandError("the build list is empty: no scene to boot");
@@ -191,8 +191,8 @@ RunResult runOnce(const RunSpec& spec, std::shared_ptr<PreferenceStore> store, T
     // The app has the focus as the run starts; the title scene's start-up would record
     // that, but headless runs boot straight into a level. --set may say otherwise.
     engine.prefs().setInt(keys::focus, 1);
-    for (const ScriptAction& s : spec.sets) writeKey(engine, s);
-    if (spec.autopilot) Autopilot::install(engine);
+    for (const ScriptAction& s : plan.sets) writeKey(engine, s);
+    if (plan.autopilot) Autopilot::install(engine);
     try {
         engine.scenes().loadNow(scene);
     } catch (const ContentError& e) {
@@ -211,13 +211,13 @@ RunResult runOnce(const RunSpec& spec, std::shared_ptr<PreferenceStore> store, T
     // Without a length a run lasts 10 s, or, waiting for a condition, at most an hour
     // of run time (a free-mode level never ends by itself).
     const double defaultLength = until.kind == StopCondition::Kind::None ? 10.0 : 3600.0;
-    const double limit = spec.frames >= 0 ? -1 : (spec.seconds >= 0 ? spec.seconds : defaultLength);
+    const double limit = plan.frames >= 0 ? -1 : (plan.seconds >= 0 ? plan.seconds : defaultLength);
     const auto wallStart = std::chrono::steady_clock::now();
     std::size_t nextAction = 0;
     ScriptRunner runner(engine);
     for (;;) {
         const Time& t = engine.time();
-        if (spec.frames >= 0 && t.frameCount() >= static_cast<std::uint64_t>(spec.frames)) {
+        if (plan.frames >= 0 && t.frameCount() >= static_cast<std::uint64_t>(plan.frames)) {
             result.stopReason = "frames";
             break;
         }

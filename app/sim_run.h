@@ -20,7 +20,7 @@
 
 namespace duskfall {
 
-struct RunSpec {
+struct RunPlan {
     std::string scene;
     std::uint64_t seed = 1;
     int frames = -1;                      ///< frames to run, or
@@ -33,8 +33,8 @@ struct RunSpec {
     bool autopilot = false;               ///< the bot plays
 
     Value toValue(const PreferenceStore& initialStore) const;
-    /// The spec a "run" event describes, with the store it started on.
-    static RunSpec fromValue(const Value& run, PreferenceStore& storeToFill);
+    /// The plan a "run" event describes, with the store it started on.
+    static RunPlan fromValue(const Value& run, PreferenceStore& storeToFill);
 };
 
 struct RunResult {
@@ -47,7 +47,7 @@ struct RunResult {
     GameSummary game;                     ///< the last level's end, or the state at the stop
 };
 
-/// Runs `spec` on `store`, writing events to `trace`. Throws CommandError.
-RunResult runOnce(const RunSpec& spec, std::shared_ptr<PreferenceStore> store, Trace& trace, const std::string& notice = {});
+/// Runs `plan` on `store`, writing events to `trace`. Throws CommandError.
+RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, Trace& trace, const std::string& notice = {});
 
 }  // namespace duskfall

@@ -15,14 +15,14 @@ namespace {
 
 using namespace duskfall;
 
-RunSpec houseLevelOne(double seconds) {
-    RunSpec spec;
-    spec.scene = "Loading";
-    spec.seed = 7;
-    spec.seconds = seconds;
-    spec.autopilot = true;
-    for (const char* set : {"Map=0", "Level=1", "Easy=1"}) spec.sets.push_back(parseSetOption(set));
-    return spec;
+RunPlan houseLevelOne(double seconds) {
+    RunPlan plan;
+    plan.scene = "Loading";
+    plan.seed = 7;
+    plan.seconds = seconds;
+    plan.autopilot = true;
+    for (const char* set : {"Map=0", "Level=1", "Easy=1"}) plan.sets.push_back(parseSetOption(set));
+    return plan;
 }
 
 void BM_HouseLevelOneAutopilot(benchmark::State& state) {

@@ -1,0 +1,272 @@
+// Navigation costs: baking a floor with obstacles, and the crowd update of many agents
+// through our API next to the bare Detour crowd on a mesh baked the same way (the
+// API's overhead is the ratio of the two). One iteration is one frame of 1/60 s, so a
+// simulated second costs 60 iterations.
+//
+// The bare-Detour case needs Recast's headers on the include path (the bench target
+// linked with duskfall::recast, or -isystem /usr/include/recastnavigation); without
+// them only the API cases are built.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_registry.h"
+#include "platform/nav/navigation.h"
+#include "platform/physics/box_collider.h"
+
+#if __has_include(<DetourCrowd.h>)
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+#define DUSKFALL_BENCH_BARE_DETOUR 1
+#endif
+
+namespace duskfall {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kHalf = 30.0f;  // the floor is 60 x 60 m
+
+// Boxes of the level: a floor (top at y = 0) and 30 pillars.
+struct LevelBox {
+    Vec3 at;
+    Vec3 size;
+};
+
+std::vector<LevelBox> levelBoxes() {
+    std::vector<LevelBox> boxes{{{0, -0.5f, 0}, {2 * kHalf, 1, 2 * kHalf}}};
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> pos(-kHalf + 3, kHalf - 3), size(1, 4);
+    for (int i = 0; i < 30; ++i) boxes.push_back({{pos(rng), 1, pos(rng)}, {size(rng), 2, size(rng)}});
+    return boxes;
+}
+
+void buildLevel(Engine& engine) {
+    for (const LevelBox& b : levelBoxes()) {
+        GameObject* o = engine.createObject("Box");
+        o->transform().setPosition(b.at);
+        o->addComponent<BoxCollider>()->setSize(b.size);
+    }
+}
+
+void BM_BakeFloor(benchmark::State& state) {
+    Engine engine{EngineOptions{}};
+    installNavigation(engine);
+    buildLevel(engine);
+    Navigation& nav = engine.module<Navigation>();
+    for (auto _ : state) benchmark::DoNotOptimize(nav.bake());
+}
+BENCHMARK(BM_BakeFloor)->Unit(benchmark::kMillisecond);
+
+// Agents start on a ring and are sent across; arrived ones get a new random target.
+std::vector<Vec3> startPoints(int n) {
+    std::vector<Vec3> out;
+    for (int i = 0; i < n; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+        const float r = 10.0f + static_cast<float>(i % 10) * 1.5f;
+        out.push_back({std::cos(a) * r, 0, std::sin(a) * r});
+    }
+    return out;
+}
+
+void BM_CrowdUpdate_Api(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Engine engine{EngineOptions{}};
+    installNavigation(engine);
+    buildLevel(engine);
+    Navigation& nav = engine.module<Navigation>();
+    nav.bake();
+    std::vector<NavMeshAgent*> agents;
+    for (const Vec3& p : startPoints(n)) {
+        GameObject* o = engine.createObject("Agent");
+        o->transform().setPosition(p);
+        auto* a = o->addComponent<NavMeshAgent>();
+        a->setSpeed(3.5f);
+        a->setAcceleration(60);
+        a->setObstacleAvoidanceType(ObstacleAvoidanceType::LowQuality);
+        if (a->isOnNavMesh()) agents.push_back(a);
+    }
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> pos(-kHalf + 2, kHalf - 2);
+    for (NavMeshAgent* a : agents) a->setDestination(-a->transform().position());
+    for (auto _ : state) {
+        nav.frameUpdate(kFrame);
+        state.PauseTiming();
+        for (NavMeshAgent* a : agents)
+            if (!a->hasPath()) a->setDestination({pos(rng), 0, pos(rng)});
+        state.ResumeTiming();
+    }
+    state.counters["agents"] = static_cast<double>(agents.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(agents.size()));
+}
+BENCHMARK(BM_CrowdUpdate_Api)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+#ifdef DUSKFALL_BENCH_BARE_DETOUR
+// The same bake as the Navigation module's, straight on Recast and Detour.
+dtNavMesh* bareBake() {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    for (const LevelBox& b : levelBoxes()) {
+        const int base = static_cast<int>(verts.size() / 3);
+        for (int i = 0; i < 8; ++i) {
+            verts.push_back(b.at.x + ((i & 1) ? 0.5f : -0.5f) * b.size.x);
+            verts.push_back(b.at.y + ((i & 2) ? 0.5f : -0.5f) * b.size.y);
+            verts.push_back(b.at.z + ((i & 4) ? 0.5f : -0.5f) * b.size.z);
+        }
+        // The top face, wound so that its normal points up; the sides only block.
+        const int faces[][3] = {{2, 6, 7}, {2, 7, 3}, {0, 1, 5}, {0, 5, 4}, {0, 2, 3}, {0, 3, 1},
+                                {4, 5, 7}, {4, 7, 6}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+        for (const auto& f : faces) tris.insert(tris.end(), {base + f[0], base + f[1], base + f[2]});
+    }
+    const int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
+    rcContext ctx(false);
+    rcConfig cfg{};
+    rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
+    cfg.cs = 0.1f;
+    cfg.ch = 0.05f;
+    cfg.walkableSlopeAngle = 45;
+    cfg.walkableHeight = 40;
+    cfg.walkableClimb = 8;
+    cfg.walkableRadius = 5;
+    cfg.maxEdgeLen = 120;
+    cfg.maxSimplificationError = 1.3f;
+    cfg.minRegionArea = 64;
+    cfg.mergeRegionArea = 400;
+    cfg.maxVertsPerPoly = 6;
+    cfg.detailSampleDist = 0.6f;
+    cfg.detailSampleMaxError = 0.05f;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    rcHeightfield* hf = rcAllocHeightfield();
+    rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
+    std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt, areas.data());
+    rcRasterizeTriangles(&ctx, verts.data(), nv, tris.data(), areas.data(), nt, *hf, cfg.walkableClimb);
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+    rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+    rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf);
+    rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf);
+    rcBuildDistanceField(&ctx, *chf);
+    rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea);
+    rcContourSet* cset = rcAllocContourSet();
+    rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset);
+    rcPolyMesh* pmesh = rcAllocPolyMesh();
+    rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh);
+    rcPolyMeshDetail* dmesh = rcAllocPolyMeshDetail();
+    rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh);
+    for (int i = 0; i < pmesh->npolys; ++i) pmesh->flags[i] = 1;
+    dtNavMeshCreateParams p{};
+    p.verts = pmesh->verts;
+    p.vertCount = pmesh->nverts;
+    p.polys = pmesh->polys;
+    p.polyAreas = pmesh->areas;
+    p.polyFlags = pmesh->flags;
+    p.polyCount = pmesh->npolys;
+    p.nvp = pmesh->nvp;
+    p.detailMeshes = dmesh->meshes;
+    p.detailVerts = dmesh->verts;
+    p.detailVertsCount = dmesh->nverts;
+    p.detailTris = dmesh->tris;
+    p.detailTriCount = dmesh->ntris;
+    p.walkableHeight = 2;
+    p.walkableRadius = 0.5f;
+    p.walkableClimb = 0.4f;
+    rcVcopy(p.bmin, pmesh->bmin);
+    rcVcopy(p.bmax, pmesh->bmax);
+    p.cs = cfg.cs;
+    p.ch = cfg.ch;
+    p.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    dtCreateNavMeshData(&p, &data, &size);
+    dtNavMesh* mesh = dtAllocNavMesh();
+    mesh->init(data, size, DT_TILE_FREE_DATA);
+    rcFreeHeightField(hf);
+    rcFreeCompactHeightfield(chf);
+    rcFreeContourSet(cset);
+    rcFreePolyMesh(pmesh);
+    rcFreePolyMeshDetail(dmesh);
+    return mesh;
+}
+
+void BM_CrowdUpdate_Bare(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    dtNavMesh* mesh = bareBake();
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    query->init(mesh, 4096);
+    dtCrowd* crowd = dtAllocCrowd();
+    crowd->init(n, 0.5f, mesh);
+    dtObstacleAvoidanceParams low = *crowd->getObstacleAvoidanceParams(0);
+    low.adaptiveDivs = 5;
+    low.adaptiveRings = 2;
+    low.adaptiveDepth = 1;
+    crowd->setObstacleAvoidanceParams(0, &low);
+    dtQueryFilter filter;
+    const float ext[3] = {3, 4, 3};
+    std::vector<int> ids;
+    for (const Vec3& s : startPoints(n)) {
+        dtCrowdAgentParams ap{};
+        ap.radius = 0.5f;
+        ap.height = 2;
+        ap.maxAcceleration = 60;
+        ap.maxSpeed = 3.5f;
+        ap.collisionQueryRange = 6;
+        ap.pathOptimizationRange = 15;
+        ap.separationWeight = 2;
+        ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                         DT_CROWD_SEPARATION | DT_CROWD_OBSTACLE_AVOIDANCE;
+        ap.obstacleAvoidanceType = 0;
+        dtPolyRef ref = 0;
+        float pt[3];
+        const float half[3] = {0.5f, 1, 0.5f};
+        query->findNearestPoly(&s.x, half, &filter, &ref, pt);
+        if (!ref) continue;
+        const int id = crowd->addAgent(pt, &ap);
+        const Vec3 target = -s;
+        dtPolyRef tref = 0;
+        float tp[3];
+        query->findNearestPoly(&target.x, ext, &filter, &tref, tp);
+        if (tref) crowd->requestMoveTarget(id, tref, tp);
+        ids.push_back(id);
+    }
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> pos(-kHalf + 2, kHalf - 2);
+    for (auto _ : state) {
+        crowd->update(kFrame, nullptr);
+        state.PauseTiming();
+        for (int id : ids) {
+            const dtCrowdAgent* ag = crowd->getAgent(id);
+            if (ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) &&
+                dtVdist2D(ag->npos, &ag->cornerVerts[(ag->ncorners - 1) * 3]) < 0.05f) {
+                const Vec3 target{pos(rng), 0, pos(rng)};
+                dtPolyRef tref = 0;
+                float tp[3];
+                query->findNearestPoly(&target.x, ext, &filter, &tref, tp);
+                if (tref) crowd->requestMoveTarget(id, tref, tp);
+            }
+        }
+        state.ResumeTiming();
+    }
+    state.counters["agents"] = static_cast<double>(ids.size());
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(ids.size()));
+    dtFreeCrowd(crowd);
+    dtFreeNavMeshQuery(query);
+    dtFreeNavMesh(mesh);
+}
+BENCHMARK(BM_CrowdUpdate_Bare)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+#endif
+
+}  // namespace
+}  // namespace duskfall
+
+BENCHMARK_MAIN();

@@ -363,6 +363,8 @@ Routine selfStopping(Recorder* r, std::function<void(Recorder&)> stop, bool* fre
     r->record("never");
 }
 
+void PrintTo(const SelfStopCase& c, std::ostream* os) { *os << c.name; }
+
 class RoutineSelfStop : public ::testing::TestWithParam<SelfStopCase> {};
 
 TEST_P(RoutineSelfStop, FinishesTheStepAndNeverResumes) {
@@ -374,7 +376,8 @@ TEST_P(RoutineSelfStop, FinishesTheStepAndNeverResumes) {
     EXPECT_THAT(w.events("stop"), ElementsAre("R:stopping", "R:after stop"));
     EXPECT_THAT(w.events("R:never"), IsEmpty());
     EXPECT_TRUE(freed);
-    EXPECT_FALSE(r->isRoutineRunning("Self"));
+    // The recorder itself is gone in the destroy cases: ask the engine instead.
+    EXPECT_EQ(w->routineCount(), 0u);
     EXPECT_EQ(w.events("R:onDisable").size(), GetParam().disables ? 1u : 0u);
 }
 

@@ -104,7 +104,7 @@ TEST_F(ProjectileTest, AShotSetsOffAMineWhoseBlastReachesWhatIsNear) {
     w.frames(1);
     input->tap(InputButton::Fire);
     w.frames(1);
-    EXPECT_TRUE(settings->detonated);
+    // The mine is destroyed by its blast: what it did is read off its victims.
     ASSERT_EQ(health->got.count(), 1);
     EXPECT_NEAR(health->got.lastDamage(), 200 * (1 - 2.0f / 5), 1e-3f);
     EXPECT_EQ(farHealth->got.count(), 0);
@@ -123,8 +123,8 @@ TEST_F(ProjectileTest, AnNpcSteppingOnAMineSetsItOff) {
     EXPECT_FALSE(settings->detonated);
     walker->transform().setPosition({0, 0, 10});
     w.seconds(0.1);
-    EXPECT_TRUE(settings->detonated);
     EXPECT_EQ(health->got.count(), 1);
+    EXPECT_EQ(w.find("Mine"), nullptr) << "set off and gone";
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ void addSimCommand(CLI::App& app, SimOptions& o) {
     sim->add_option("--replay", o.replayFile, "Run the run a trace file records and compare");
     sim->add_flag("--json", o.json, "Print the trace as JSON lines");
     sim->add_flag("--quiet", o.quiet, "Print only the summary");
+    sim->add_option("--dump-nav", o.dumpNavFile, "At the end, write the navigation mesh and the agents' paths as SVG (top view)");
     sim->add_flag("--autopilot", o.autopilot, "A bot plays: walks to the nearest hostile NPC, aims, fires, presses the result panel's first button");
 }
 
@@ -43,6 +44,7 @@ RunPlan planFromOptions(const SimOptions& o) {
     plan.until = o.until;
     plan.content = o.content;
     plan.autopilot = o.autopilot;
+    plan.dumpNavFile = o.dumpNavFile;
     try {
         for (const std::string& s : o.sets) plan.sets.push_back(parseSetOption(s));
     } catch (const ScriptError& e) {

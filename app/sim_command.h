@@ -29,6 +29,7 @@ struct SimOptions {
     bool json = false;
     bool quiet = false;
     bool autopilot = false;
+    std::string dumpNavFile;           ///< SVG of the navigation mesh and agent paths at the end
 };
 
 void addSimCommand(CLI::App& app, SimOptions& options);

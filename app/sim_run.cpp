@@ -7,6 +7,7 @@
 #include "game/common/store_keys.h"
 #include "game/game_registry.h"
 #include "platform/core/engine.h"
+#include "platform/nav/navigation.h"
 #include "platform/platform_registry.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/touch/touch_driver.h"
@@ -242,6 +243,11 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     result.simulatedSeconds = engine.time().time();
     result.runSeconds = engine.time().unscaledTime();
     if (!resultSeen) result.game = readGameSummary(engine);
+    if (!plan.dumpNavFile.empty() && !engine.module<Navigation>().writeSvg(plan.dumpNavFile)) {
+        std::string why = "cannot write the navigation dump ";
+        why += plan.dumpNavFile;
+        throw CommandError(why);
+    }
     Value end = Value::object({{"scene", result.scene},
                                {"frames", static_cast<std::int64_t>(result.frames)},
                                {"reason", result.stopReason}});

@@ -31,6 +31,7 @@ struct RunPlan {
     std::string scriptName = "script";
     std::string content;                  ///< content folder
     bool autopilot = false;               ///< the bot plays
+    std::string dumpNavFile;              ///< not recorded: an output of this run only
 
     Value toValue(const PreferenceStore& initialStore) const;
     /// The plan a "run" event describes, with the store it started on.

@@ -132,10 +132,10 @@ dtNavMesh* bareBake() {
     rcConfig cfg{};
     rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
     cfg.cs = 0.1f;
-    cfg.ch = 0.05f;
+    cfg.ch = 0.02f;
     cfg.walkableSlopeAngle = 45;
-    cfg.walkableHeight = 40;
-    cfg.walkableClimb = 8;
+    cfg.walkableHeight = 100;
+    cfg.walkableClimb = 20;
     cfg.walkableRadius = 5;
     cfg.maxEdgeLen = 120;
     cfg.maxSimplificationError = 1.3f;
@@ -143,7 +143,7 @@ dtNavMesh* bareBake() {
     cfg.mergeRegionArea = 400;
     cfg.maxVertsPerPoly = 6;
     cfg.detailSampleDist = 0.6f;
-    cfg.detailSampleMaxError = 0.05f;
+    cfg.detailSampleMaxError = 0.02f;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     rcHeightfield* hf = rcAllocHeightfield();
     rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);

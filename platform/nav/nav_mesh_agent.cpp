@@ -99,6 +99,7 @@ void NavMeshAgent::describe(ClassBuilder<NavMeshAgent>& c) {
     c.field("stoppingDistance", &NavMeshAgent::stoppingDistance_);
     c.field("radius", &NavMeshAgent::radius_);
     c.field("height", &NavMeshAgent::height_);
+    c.field("baseOffset", &NavMeshAgent::baseOffset_);
     c.field("updateRotation", &NavMeshAgent::updateRotation_);
     c.field("isStopped", &NavMeshAgent::stopped_);
 }

@@ -10,10 +10,13 @@
 // object's position (and turns it toward its velocity at `angularSpeed`). Moving the
 // transform by hand between frames places the agent there (as `warp` does).
 //
-// An agent placed off the mesh, or in a scene without a mesh, reports `isOnNavMesh()`
-// false, refuses destinations and does not move. It is placed again when a mesh is
-// baked or when it is warped. Without a Navigation module installed every agent is off
-// the mesh.
+// Placing: the object's origin minus `baseOffset` is the agent's feet. The agent is on
+// the mesh when a mesh polygon lies within its radius sideways and half its height up
+// or down from there; it is then snapped onto that polygon. An agent placed off the
+// mesh, or in a scene without a mesh, reports `isOnNavMesh()` false, refuses
+// destinations and does not move. It is placed again when a mesh is baked, when it is
+// enabled again or when it is warped. Without a Navigation module installed every
+// agent is off the mesh.
 
 #include <limits>
 
@@ -68,6 +71,10 @@ public:
     void setRadius(float metres);
     float height() const { return height_; }
     void setHeight(float metres);
+    /// Height of the object's origin above the mesh surface it stands on, metres (0:
+    /// the origin is at the feet).
+    float baseOffset() const { return baseOffset_; }
+    void setBaseOffset(float metres) { baseOffset_ = metres; }
     /// Whether the crowd turns the object toward its velocity.
     bool updateRotation() const { return updateRotation_; }
     void setUpdateRotation(bool on) { updateRotation_ = on; }
@@ -97,6 +104,7 @@ private:
     float stoppingDistance_ = 0.0f;
     float radius_ = 0.5f;
     float height_ = 2.0f;
+    float baseOffset_ = 0.0f;
     bool updateRotation_ = true;
     bool stopped_ = false;
     ObstacleAvoidanceType avoidance_ = ObstacleAvoidanceType::HighQuality;
@@ -109,7 +117,7 @@ private:
     bool arrived_ = false;
     Vec3 destination_{0, 0, 0};
     Vec3 velocity_{0, 0, 0};
-    Vec3 lastWritten_{0, 0, 0};  // the position the crowd last gave the transform
+    Vec3 lastWritten_{0, 0, 0};  // the position the crowd last gave the transform (offset included)
 };
 
 }  // namespace duskfall

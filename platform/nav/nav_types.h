@@ -7,7 +7,7 @@
 //
 //   "settings": { "navigation": { "agentRadius": 0.5, "agentHeight": 2.0,
 //                                 "maxClimb": 0.4, "maxSlope": 45,
-//                                 "cellSize": 0.1, "cellHeight": 0.05 } }
+//                                 "cellSize": 0.1, "cellHeight": 0.02 } }
 //
 // Missing members keep the defaults below, which suit man-sized characters.
 
@@ -22,12 +22,16 @@ struct NavMeshSettings {
     float maxClimb = 0.4f;      ///< highest step walked up [Limit: >= 0]
     float maxSlope = 45.0f;     ///< steepest walkable ground, degrees [Limit: 0..90]
     float cellSize = 0.1f;      ///< horizontal voxel size [Limit: > 0]
-    float cellHeight = 0.05f;   ///< vertical voxel size [Limit: > 0]
+    float cellHeight = 0.02f;   ///< vertical voxel size [Limit: > 0]
     /// Agents a crowd holds before it grows (it grows by doubling).
     int maxAgents = 128;
 };
 
 /// How carefully an agent steers round other agents, as engines of this kind offer it.
+/// Each quality is one of the crowd's avoidance parameter slots, sampling more
+/// velocities the higher it is (adaptive divisions / rings / depth):
+///   Low 0: 5/2/1   Medium 1: 5/2/2   Good 2: 7/2/3   High 3: 7/3/3
+/// None switches velocity sampling off; agents still push apart when they touch.
 enum class ObstacleAvoidanceType { None, LowQuality, MediumQuality, GoodQuality, HighQuality };
 
 /// The crowd's sampling for one avoidance quality (adaptive sampling of velocities).

@@ -294,7 +294,6 @@ Navigation::~Navigation() {
 bool Navigation::bake() {
     TriangleSoup soup;
     for (const auto& scene : engine_.loadedScenes()) {
-        if (scene.get() == unloading_) continue;
         for (const GameObject* root : scene->roots) collectStatic(*root, soup);
     }
     return bakeFrom(soup.verts, soup.tris);
@@ -483,12 +482,6 @@ void Navigation::sceneBuilt(Scene& scene) {
     bake();
 }
 
-void Navigation::sceneUnloading(Scene& scene) {
-    // The next scene's bake replaces the mesh; agents of this scene leave the crowd
-    // through their onDisable.
-    (void)scene;
-}
-
 // ---------------------------------------------------------------------------------
 // Agents
 
@@ -534,7 +527,7 @@ void Navigation::placeAllAgents() {
         const bool hadPath = agent->request_ != PathRequestState::None && !agent->arrived_;
         const Vec3 target = agent->destination_;
         agent->crowdIndex_ = -1;
-        if (placeAgent(*agent, agent->transform().position()) && hadPath) requestDestination(*agent, target);
+        if (placeAgent(*agent, agent->transform().position()) && hadPath) requestAgain(*agent, target);
         else agent->request_ = PathRequestState::None;
     }
 }
@@ -546,54 +539,59 @@ bool Navigation::placeAgent(NavMeshAgent& agent, const Vec3& position) {
     // On the mesh means standing on it or close above it, within the agent's own size.
     const float r = std::max(agent.radius(), settings_.agentRadius);
     const float extents[3] = {r, std::max(agent.height(), settings_.agentHeight) * 0.5f, r};
+    const Vec3 feet = position - vec::up * agent.baseOffset();
     dtPolyRef ref = 0;
     float nearest[3];
-    backend_->query->findNearestPoly(ptr(position), extents, &backend_->filter, &ref, nearest);
+    backend_->query->findNearestPoly(ptr(feet), extents, &backend_->filter, &ref, nearest);
     if (!ref) return false;
 
-    if (!backend_->ready() || static_cast<int>(agents_.size()) > backend_->capacity) {
-        // (Re)make the crowd large enough for every enabled agent; the others are
-        // placed again into it.
-        int capacity = std::max(settings_.maxAgents, backend_->capacity);
-        while (capacity < static_cast<int>(agents_.size())) capacity *= 2;
-        if (backend_->ready()) {
-            for (NavMeshAgent* other : agents_) other->crowdIndex_ = -1;
-        }
-        backend_->crowd.reset(dtAllocCrowd());
-        float maxRadius = settings_.agentRadius;
-        for (const NavMeshAgent* a : agents_) maxRadius = std::max(maxRadius, a->radius());
-        backend_->crowd->init(capacity, maxRadius, backend_->baked.mesh.get());
-        backend_->capacity = capacity;
-        for (auto type : {ObstacleAvoidanceType::LowQuality, ObstacleAvoidanceType::MediumQuality,
-                          ObstacleAvoidanceType::GoodQuality, ObstacleAvoidanceType::HighQuality}) {
-            const AvoidanceSettings a = avoidanceSettings(type);
-            dtObstacleAvoidanceParams p{};
-            fillAvoidanceParams(p, a);
-            backend_->crowd->setObstacleAvoidanceParams(a.paramsIndex, &p);
-        }
-        dtQueryFilter* filter = backend_->crowd->getEditableFilter(0);
-        filter->setIncludeFlags(kWalkFlag);
-        filter->setExcludeFlags(0);
-        for (NavMeshAgent* other : agents_) {
-            if (other == &agent) continue;
-            if (other->nav_ == this) {
-                const Vec3 target = other->destination_;
-                const bool hadPath = other->request_ != PathRequestState::None && !other->arrived_;
-                const dtCrowdAgentParams op = crowdParams(*other);
-                float pos[3];
-                dtPolyRef oref = 0;
-                backend_->query->findNearestPoly(ptr(other->lastWritten_), extents, &backend_->filter, &oref, pos);
-                if (!oref) continue;
-                other->crowdIndex_ = backend_->crowd->addAgent(pos, &op);
-                if (other->crowdIndex_ >= 0 && hadPath) requestDestination(*other, target);
-            }
-        }
-    }
-
+    if (!backend_->ready() || static_cast<int>(agents_.size()) > backend_->capacity) growCrowd();
     const dtCrowdAgentParams params = crowdParams(agent);
     agent.crowdIndex_ = backend_->crowd->addAgent(nearest, &params);
-    agent.lastWritten_ = toVec(nearest);
+    // The transform stays as it was until the crowd's next update writes it.
+    agent.lastWritten_ = position;
     return agent.crowdIndex_ >= 0;
+}
+
+void Navigation::growCrowd() {
+    // A crowd has a fixed number of slots: make one large enough for every enabled
+    // agent and move the agents of the old one across, keeping their destinations.
+    struct Kept {
+        NavMeshAgent* agent;
+        Vec3 position;
+        bool hadPath;
+    };
+    std::vector<Kept> kept;
+    for (NavMeshAgent* a : agents_) {
+        if (a->crowdIndex_ < 0 || !backend_->ready()) continue;
+        const dtCrowdAgent* ag = backend_->crowd->getAgent(a->crowdIndex_);
+        kept.push_back({a, toVec(ag->npos), a->request_ != PathRequestState::None && !a->arrived_});
+        a->crowdIndex_ = -1;
+    }
+    int capacity = std::max({settings_.maxAgents, backend_->capacity, 1});
+    while (capacity < static_cast<int>(agents_.size())) capacity *= 2;
+    float maxRadius = settings_.agentRadius;
+    for (const NavMeshAgent* a : agents_) maxRadius = std::max(maxRadius, a->radius());
+
+    backend_->crowd.reset(dtAllocCrowd());
+    backend_->crowd->init(capacity, maxRadius, backend_->baked.mesh.get());
+    backend_->capacity = capacity;
+    for (auto type : {ObstacleAvoidanceType::LowQuality, ObstacleAvoidanceType::MediumQuality,
+                      ObstacleAvoidanceType::GoodQuality, ObstacleAvoidanceType::HighQuality}) {
+        const AvoidanceSettings a = avoidanceSettings(type);
+        dtObstacleAvoidanceParams p{};
+        fillAvoidanceParams(p, a);
+        backend_->crowd->setObstacleAvoidanceParams(a.paramsIndex, &p);
+    }
+    dtQueryFilter* filter = backend_->crowd->getEditableFilter(0);
+    filter->setIncludeFlags(kWalkFlag);
+    filter->setExcludeFlags(0);
+
+    for (const Kept& k : kept) {
+        const dtCrowdAgentParams params = crowdParams(*k.agent);
+        k.agent->crowdIndex_ = backend_->crowd->addAgent(ptr(k.position), &params);
+        if (k.agent->crowdIndex_ >= 0 && k.hadPath) requestAgain(*k.agent, k.agent->destination_);
+    }
 }
 
 void Navigation::agentSettingsChanged(NavMeshAgent& agent) {
@@ -608,12 +606,23 @@ bool Navigation::requestDestination(NavMeshAgent& agent, const Vec3& target) {
     dtPolyRef ref = 0;
     float nearest[3];
     backend_->query->findNearestPoly(ptr(target), extents, &backend_->filter, &ref, nearest);
-    if (!ref || !backend_->crowd->requestMoveTarget(agent.crowdIndex_, ref, nearest)) return false;
+    if (!ref) return false;
+    // Chasers set the same destination every frame: keep the path being followed.
+    const bool following = (agent.request_ == PathRequestState::Requesting || agent.request_ == PathRequestState::Valid) &&
+                           !agent.arrived_;
+    if (following && glm::length(toVec(nearest) - agent.destination_) < 1e-3f) return true;
+    if (!backend_->crowd->requestMoveTarget(agent.crowdIndex_, ref, nearest)) return false;
     agent.destination_ = toVec(nearest);
     agent.request_ = PathRequestState::Requesting;
     agent.pathStatus_ = PathStatus::Invalid;
     agent.arrived_ = false;
     return true;
+}
+
+void Navigation::requestAgain(NavMeshAgent& agent, const Vec3& target) {
+    // The crowd slot is new: the request must reach it even for the same destination.
+    agent.request_ = PathRequestState::None;
+    if (!requestDestination(agent, target)) agent.pathStatus_ = PathStatus::Invalid;
 }
 
 void Navigation::resetAgentPath(NavMeshAgent& agent) {
@@ -637,6 +646,8 @@ bool Navigation::warpAgent(NavMeshAgent& agent, const Vec3& position) {
     agent.request_ = PathRequestState::None;
     agent.arrived_ = false;
     if (!placeAgent(agent, position)) return false;
+    // A warp moves the object at once, onto the mesh.
+    agent.lastWritten_ = toVec(backend_->crowd->getAgent(agent.crowdIndex_)->npos) + vec::up * agent.baseOffset();
     agent.transform().setPosition(agent.lastWritten_);
     return true;
 }
@@ -679,7 +690,7 @@ void Navigation::readAgentInputs() {
         const bool hadPath = agent->request_ != PathRequestState::None && !agent->arrived_;
         const Vec3 target = agent->destination_;
         backend_->crowd->removeAgent(agent->crowdIndex_);
-        if (placeAgent(*agent, agent->transform().position()) && hadPath) requestDestination(*agent, target);
+        if (placeAgent(*agent, agent->transform().position()) && hadPath) requestAgain(*agent, target);
     }
 }
 
@@ -712,7 +723,7 @@ void Navigation::writeAgentOutputs(float dt) {
         }
 
         // Pose.
-        const Vec3 position = toVec(ag->npos);
+        const Vec3 position = toVec(ag->npos) + vec::up * agent->baseOffset();
         agent->velocity_ = toVec(ag->vel);
         agent->transform().setPosition(position);
         agent->lastWritten_ = position;

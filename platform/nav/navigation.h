@@ -7,16 +7,20 @@
 // navigation mesh from the walkable geometry of every loaded scene: the enabled,
 // non-trigger box and mesh colliders on active objects that belong to no Rigidbody
 // (static level geometry). Faces up to `maxSlope` steep are walkable; the sizes come
-// from the scene's "navigation" settings (nav_types.h). Scenes built in code call
-// `bake()` once their geometry stands. A bake re-places every agent.
+// from the scene's "navigation" settings (nav_types.h). Geometry made outside a scene
+// load (engine.createObject) is baked by calling `bake()` once it stands. A bake
+// re-places every agent. The mesh is one tile: on levels wider than 2048 cells the
+// cell size grows to fit.
 //
 // Agents: the crowd (Detour) owns agent positions. Once a frame, after the components'
 // update, `frameUpdate` (1) takes settings, destinations and hand-made moves from the
 // NavMeshAgent components, (2) advances the crowd by the scaled frame time, (3) writes
 // positions and rotations to the agents' transforms. Nothing moves at time scale 0.
 //
-// Cost: a bake is proportional to the voxels of the level (area / cellSize²); the crowd
-// update is about linear in agents (neighbour search on a grid) and allocates nothing.
+// Cost: a bake is proportional to the voxels of the level (area / cellSize²), about
+// 0.15 s for a 60 x 60 m floor at the default 0.1 m cells; the crowd update is about
+// linear in agents (neighbour search on a grid), about 4 µs per agent and frame, and
+// allocates nothing unless agents were moved by hand (bench/bench_nav.cpp).
 
 #include <iosfwd>
 #include <memory>
@@ -89,7 +93,6 @@ public:
     // EngineModule.
     void frameUpdate(double dt) override;
     void sceneBuilt(Scene& scene) override;
-    void sceneUnloading(Scene& scene) override;
 
 private:
     friend class NavMeshAgent;
@@ -100,6 +103,7 @@ private:
     void removeAgent(NavMeshAgent& agent);
     void agentSettingsChanged(NavMeshAgent& agent);
     bool requestDestination(NavMeshAgent& agent, const Vec3& target);
+    void requestAgain(NavMeshAgent& agent, const Vec3& target);
     void resetAgentPath(NavMeshAgent& agent);
     void agentStoppedChanged(NavMeshAgent& agent);
     bool warpAgent(NavMeshAgent& agent, const Vec3& position);
@@ -108,6 +112,7 @@ private:
     bool bakeFrom(const std::vector<float>& verts, const std::vector<int>& tris);
     void placeAllAgents();
     bool placeAgent(NavMeshAgent& agent, const Vec3& position);
+    void growCrowd();
     void readAgentInputs();
     void writeAgentOutputs(float dt);
 
@@ -115,7 +120,6 @@ private:
     std::unique_ptr<Backend> backend_;
     NavMeshSettings settings_;
     std::vector<NavMeshAgent*> agents_;  // enabled agents, on the mesh or not
-    const Scene* unloading_ = nullptr;
 };
 
 }  // namespace duskfall

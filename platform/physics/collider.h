@@ -15,8 +15,15 @@
 //
 // Trigger colliders take no contacts; a collider entering one calls `onTriggerEnter`
 // on the components of both objects (and of their rigid bodies' objects), once per
-// entry, during the fixed step. As in engines of this kind, at least one of the two
-// must belong to a Rigidbody (kinematic counts) for the event to happen.
+// entry, during the fixed step, after the world moved. As in engines of this kind, at
+// least one of the two must belong to a Rigidbody (kinematic counts) for the event to
+// happen, and disabled components are told too (so a trigger can switch one on).
+// Leaving and entering again, or disabling and enabling either collider, is a new entry.
+//
+// A Rigidbody's non-trigger colliders move as one compound shape: two bodies touch
+// unless every pair of their colliders is ignored (layer matrix or per-pair ignore).
+// Trigger colliders and concave meshes stay shapes of their own that follow their
+// object's transform.
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"

@@ -7,8 +7,6 @@
 #include <array>
 #include <cmath>
 #include <set>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "platform/core/engine.h"
@@ -26,6 +24,7 @@ namespace duskfall {
 namespace {
 constexpr int kColliderObject = 1;  // a collider of its own (static, trigger, concave mesh)
 constexpr int kBodyObject = 2;      // a rigid body holding its colliders in a compound
+constexpr float kMinMass = 1e-7f;   // what Rigidbody::setMass clamps to
 }  // namespace
 
 namespace detail {
@@ -59,6 +58,12 @@ struct BodySlot {
     bool dirty = true;
     Vec3 lastWrittenPosition{0, 0, 0};
     Quat lastWrittenRotation{1, 0, 0, 0};
+    // How far movePosition / moveRotation moved a kinematic body since the last step:
+    // the step gives it the matching velocity, so that contacts push (and carry) what it
+    // meets. Setting the transform instead teleports it.
+    bool sweeping = false;
+    Vec3 kinematicMove{0, 0, 0};
+    Quat kinematicTurn{1, 0, 0, 0};
 };
 
 }  // namespace detail
@@ -91,7 +96,7 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vec3& scale
     const Vec3 s = glm::abs(scale);
     switch (c.kind()) {
         case Collider::Kind::Box: {
-            const Vec3 half = static_cast<const BoxCollider&>(c).size() * s * 0.5f;
+            const Vec3 half = glm::abs(static_cast<const BoxCollider&>(c).size()) * s * 0.5f;
             auto box = std::make_unique<btBoxShape>(bt(glm::max(half, Vec3(1e-4f))));
             // Bullet keeps its margin inside the box; thin boxes need a thinner one.
             const float smallest = std::min({half.x, half.y, half.z});
@@ -99,16 +104,17 @@ std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vec3& scale
             return box;
         }
         case Collider::Kind::Sphere: {
-            const float r = static_cast<const SphereCollider&>(c).radius() * maxAbs(s);
+            const float r = std::abs(static_cast<const SphereCollider&>(c).radius()) * maxAbs(s);
             return std::make_unique<btSphereShape>(std::max(r, 1e-4f));
         }
         case Collider::Kind::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(c);
-            const int axis = cap.direction();
+            // Fields read from a scene file are not clamped by the setters.
+            const int axis = std::clamp(cap.direction(), 0, 2);
             const float along = s[axis];
             const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
-            const float r = std::max(cap.radius() * across, 1e-4f);
-            const float cylinder = std::max(cap.height() * along - 2 * r, 0.0f);
+            const float r = std::max(std::abs(cap.radius()) * across, 1e-4f);
+            const float cylinder = std::max(std::abs(cap.height()) * along - 2 * r, 0.0f);
             if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
             if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
             return std::make_unique<btCapsuleShape>(r, cylinder);
@@ -472,7 +478,8 @@ void Physics::rebuildBodyNow(detail::BodySlot& b) {
     for (ColliderSlot* s : b.colliders) b.compound->addChildShape(toLocal * colliderPose(*s->collider), s->shape.get());
     b.compound->setUserIndex(-1);
 
-    const float mass = body.isKinematic() ? 0.0f : body.mass();
+    // Scene files set the mass field directly: a zero there must not make a static body.
+    const float mass = body.isKinematic() ? 0.0f : std::max(body.mass(), kMinMass);
     btVector3 inertia(0, 0, 0);
     if (mass > 0) {
         if (b.colliders.empty()) inertia = btVector3(1, 1, 1) * mass;
@@ -531,6 +538,10 @@ void Physics::syncTransforms() {
         // Kinematic bodies follow their transform; a dynamic one moved by hand is teleported.
         if (glm::length(p - slot.lastWrittenPosition) < 1e-6f && std::abs(glm::dot(q, slot.lastWrittenRotation)) > 1 - 1e-7f)
             continue;
+        if (b->isKinematic() && slot.sweeping) {
+            slot.kinematicMove += p - slot.lastWrittenPosition;
+            slot.kinematicTurn = q * glm::inverse(slot.lastWrittenRotation) * slot.kinematicTurn;
+        }
         const btTransform pose(bt(q), bt(p));
         slot.rigid->setWorldTransform(pose);
         slot.rigid->setInterpolationWorldTransform(pose);
@@ -568,10 +579,33 @@ void Physics::simulate(double dt) {
     if (dt <= 0) return;
     syncTransforms();
     applyDrag(static_cast<float>(dt));
+    setKinematicVelocities(static_cast<float>(dt));
     // One step of exactly dt: the engine's accumulator already cut time into fixed steps.
     world_->dynamics.stepSimulation(static_cast<btScalar>(dt), 0, static_cast<btScalar>(dt));
+    setKinematicVelocities(0);
     writeBodyPoses();
     sendTriggerEvents();
+}
+
+void Physics::setKinematicVelocities(float dt) {
+    for (auto& bp : world_->bodies) {
+        BodySlot& slot = *bp;
+        if (!slot.rigid || !slot.body->isKinematic()) continue;
+        if (dt <= 0) {
+            // After the step: a kinematic body has no velocity of its own.
+            slot.rigid->setLinearVelocity(btVector3(0, 0, 0));
+            slot.rigid->setAngularVelocity(btVector3(0, 0, 0));
+            slot.kinematicMove = vec::zero;
+            slot.kinematicTurn = identityRotation();
+            slot.sweeping = false;
+            continue;
+        }
+        slot.rigid->setLinearVelocity(bt(slot.kinematicMove / dt));
+        const Quat turn = slot.kinematicTurn.w < 0 ? -slot.kinematicTurn : slot.kinematicTurn;
+        const float angle = 2.0f * std::acos(std::clamp(turn.w, -1.0f, 1.0f));
+        const Vec3 axis = normalizedOrZero(Vec3(turn.x, turn.y, turn.z));
+        slot.rigid->setAngularVelocity(bt(axis * (angle / dt)));
+    }
 }
 
 void Physics::applyDrag(float dt) {
@@ -676,6 +710,9 @@ bool Physics::getIgnoreLayerCollision(int a, int b) const { return world_->layer
 
 void Physics::ignoreCollision(const Collider& a, const Collider& b, bool ignore) {
     if (&a == &b) return;
+    // So that destroying either one drops the ignore, even if it was never enabled.
+    const_cast<Collider&>(a).physics_ = this;
+    const_cast<Collider&>(b).physics_ = this;
     if (ignore) world_->ignoredPairs.insert(World::key(&a, &b));
     else world_->ignoredPairs.erase(World::key(&a, &b));
 }
@@ -719,7 +756,7 @@ void Physics::applyForce(Rigidbody& body, const Vec3& force, const Vec3* worldPo
         return;
     }
     const btVector3 rel = worldPoint ? bt(*worldPoint) - r.getCenterOfMassPosition() : btVector3(0, 0, 0);
-    const float mass = body.mass();
+    const float mass = std::max(body.mass(), kMinMass);
     switch (mode) {
         case ForceMode::Force: r.applyForce(f, rel); break;
         case ForceMode::Acceleration: r.applyForce(f * mass, rel); break;
@@ -728,7 +765,8 @@ void Physics::applyForce(Rigidbody& body, const Vec3& force, const Vec3* worldPo
     }
 }
 
-void Physics::bodyBounds(const Rigidbody& body, Vec3& min, Vec3& max) const {
+void Physics::bodyBounds(const Rigidbody& body, Vec3& min, Vec3& max) {
+    resolveStructure();
     const BodySlot* s = body.slot_;
     if (!s || !s->rigid || s->colliders.empty()) return;
     btVector3 lo, hi;
@@ -740,6 +778,10 @@ void Physics::bodyBounds(const Rigidbody& body, Vec3& min, Vec3& max) const {
 bool Physics::bodySleeping(const Rigidbody& body) const {
     const BodySlot* s = body.slot_;
     return s && s->rigid && s->rigid->getActivationState() == ISLAND_SLEEPING;
+}
+
+void Physics::sweepKinematic(Rigidbody& body) {
+    if (body.slot_) body.slot_->sweeping = true;
 }
 
 void Physics::wakeBody(Rigidbody& body) {
@@ -757,12 +799,16 @@ void Physics::prepareQuery() {
 
 namespace {
 
+// Sweeps report what the sphere overlaps at its start as a hit at (about) distance 0.
+constexpr float kStartOverlapDistance = 1e-3f;
+
 struct Filter {
     LayerMask mask;
     QueryTriggers triggers;
     bool passes(const ColliderSlot* s) const {
         if (!s) return false;
-        if (!mask.contains(s->layer)) return false;
+        // The live layer: game code may have moved the object to another since the step.
+        if (!mask.contains(s->collider->layer())) return false;
         return !(s->trigger && triggers == QueryTriggers::Ignore);
     }
 };
@@ -815,40 +861,6 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
     }
 };
 
-struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
-    Filter filter;
-    float length = 0;
-    bool closestOnly = true;
-    const std::unordered_set<const ColliderSlot*>* skip = nullptr;
-    std::vector<RaycastHit>* hits = nullptr;
-    RaycastHit best;
-    bool found = false;
-
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
-
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderSlot* s = hitSlot(r.m_hitCollisionObject, child);
-        if (!filter.passes(s) || skip->contains(s)) return m_closestHitFraction;
-        RaycastHit hit;
-        hit.collider = s->collider;
-        hit.point = glmv(r.m_hitPointLocal);
-        const btVector3 n = normalInWorldSpace
-                                ? r.m_hitNormalLocal
-                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        hit.normal = glmv(n.length2() > 0 ? n.normalized() : n);
-        hit.distance = r.m_hitFraction * length;
-        if (closestOnly) {
-            if (!found || hit.distance < best.distance) best = hit;
-            found = true;
-            m_closestHitFraction = r.m_hitFraction;
-        } else {
-            addHit(*hits, hit);
-        }
-        return m_closestHitFraction;
-    }
-};
-
 struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
     Filter filter;
     const btCollisionObject* probe = nullptr;
@@ -864,6 +876,53 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
         if (!filter.passes(s)) return 0;
         if (std::find(found.begin(), found.end(), s) == found.end()) found.push_back(s);
         return 0;
+    }
+};
+
+struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
+    Filter filter;
+    float length = 0;
+    bool closestOnly = true;
+    // The swept sphere at its start, to tell overlaps there from hits on the way.
+    btCollisionWorld* world = nullptr;
+    btCollisionObject* probe = nullptr;
+    std::vector<RaycastHit>* hits = nullptr;
+    RaycastHit best;
+    bool found = false;
+
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+
+    bool startsInside(const btCollisionObject* object, const ColliderSlot* slot) const {
+        OverlapCollector overlap;
+        overlap.filter = filter;
+        overlap.probe = probe;
+        world->contactPairTest(probe, const_cast<btCollisionObject*>(object), overlap);
+        return std::find(overlap.found.begin(), overlap.found.end(), slot) != overlap.found.end();
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderSlot* s = hitSlot(r.m_hitCollisionObject, child);
+        if (!filter.passes(s)) return m_closestHitFraction;
+        const float distance = r.m_hitFraction * length;
+        // Only a hit at the very start can be an overlap there; check just those.
+        if (distance <= kStartOverlapDistance && startsInside(r.m_hitCollisionObject, s)) return m_closestHitFraction;
+        RaycastHit hit;
+        hit.collider = s->collider;
+        hit.point = glmv(r.m_hitPointLocal);
+        const btVector3 n = normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit.normal = glmv(n.length2() > 0 ? n.normalized() : n);
+        hit.distance = distance;
+        if (closestOnly) {
+            if (!found || hit.distance < best.distance) best = hit;
+            found = true;
+            m_closestHitFraction = r.m_hitFraction;
+        } else {
+            addHit(*hits, hit);
+        }
+        return m_closestHitFraction;
     }
 };
 
@@ -925,20 +984,18 @@ std::optional<RaycastHit> Physics::sweepSphere(const SphereCastQuery& query, std
     if (dir == vec::zero || query.maxDistance < 0) return std::nullopt;
     const float radius = std::max(query.radius, 1e-4f);
     const float length = clampLength(world_->broadphase, query.origin, query.maxDistance + radius);
-    // What the sphere overlaps where it starts is not a hit along the way.
-    std::vector<Collider*> startOverlaps;
-    overlapSphere({.center = query.origin, .radius = radius, .mask = query.mask, .triggers = query.triggers},
-                  startOverlaps);
-    std::unordered_set<const ColliderSlot*> skip;
-    for (Collider* c : startOverlaps) skip.insert(c->slot_);
-
     btSphereShape sphere(radius);
     SweepCollector cb;
     cb.filter = {query.mask, query.triggers};
     cb.length = length;
     cb.closestOnly = all == nullptr;
     cb.hits = all;
-    cb.skip = &skip;
+    // What the sphere overlaps where it starts is not a hit along the way.
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(query.origin)));
+    cb.world = &world_->dynamics;
+    cb.probe = &probe;
     const btTransform from(btQuaternion::getIdentity(), bt(query.origin));
     const btTransform to(btQuaternion::getIdentity(), bt(query.origin + dir * length));
     world_->dynamics.convexSweepTest(&sphere, from, to, cb, 0);

@@ -100,15 +100,17 @@ private:
     Vec3 bodyVelocity(const Rigidbody& body, bool angular) const;
     void setBodyVelocity(Rigidbody& body, const Vec3& v, bool angular);
     void applyForce(Rigidbody& body, const Vec3& force, const Vec3* worldPoint, ForceMode mode, bool torque);
-    void bodyBounds(const Rigidbody& body, Vec3& min, Vec3& max) const;
+    void bodyBounds(const Rigidbody& body, Vec3& min, Vec3& max);
     bool bodySleeping(const Rigidbody& body) const;
     void wakeBody(Rigidbody& body);
+    void sweepKinematic(Rigidbody& body);
     void prepareQuery();
     // Backend steps (physics.cpp).
     void resolveStructure();
     void rebuildBodyNow(detail::BodySlot& body);
     void writeBodyPoses();
     void applyDrag(float dt);
+    void setKinematicVelocities(float dt);
     void sendTriggerEvents();
     std::optional<RaycastHit> castRay(const RayQuery& query, std::vector<RaycastHit>* all);
     std::optional<RaycastHit> sweepSphere(const SphereCastQuery& query, std::vector<RaycastHit>* all);

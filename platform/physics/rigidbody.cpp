@@ -105,12 +105,12 @@ void Rigidbody::addExplosionForce(float explosionForce, const Vec3& explosionPos
 
 void Rigidbody::movePosition(const Vec3& worldPosition) {
     transform().setPosition(worldPosition);
-    if (physics_ && slot_ && !isKinematic_) wakeUp();
+    if (physics_ && slot_) isKinematic_ ? physics_->sweepKinematic(*this) : wakeUp();
 }
 
 void Rigidbody::moveRotation(const Quat& worldRotation) {
     transform().setRotation(worldRotation);
-    if (physics_ && slot_ && !isKinematic_) wakeUp();
+    if (physics_ && slot_) isKinematic_ ? physics_->sweepKinematic(*this) : wakeUp();
 }
 
 bool Rigidbody::isSleeping() const { return physics_ && slot_ && physics_->bodySleeping(*this); }

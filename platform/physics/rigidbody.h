@@ -60,8 +60,9 @@ public:
     /// apparent centre that many metres down, which lifts what it pushes.
     void addExplosionForce(float explosionForce, const Vec3& explosionPosition, float explosionRadius,
                            float upwardsModifier = 0.0f, ForceMode mode = ForceMode::Force);
-    /// Moves the body to a world position: kinematic bodies sweep there over the next
-    /// step (pushing what is in the way), dynamic ones are teleported.
+    /// Moves the body to a world position: a kinematic body moves there during the next
+    /// step with the matching velocity (pushing and carrying what it meets, where
+    /// setting its transform would teleport it); a dynamic one is teleported.
     void movePosition(const Vec3& worldPosition);
     void moveRotation(const Quat& worldRotation);
 

@@ -92,6 +92,17 @@ TEST_F(LevelRunTest, TheSameSeedGivesTheSameTraceAndAnotherSeedAnotherOne) {
     EXPECT_NE(first, traceOf(12, "c.jsonl"));
 }
 
+TEST_F(LevelRunTest, TheNavigationDumpShowsTheBakedMeshAndAgentPaths) {
+    const BinaryRun r = duskfall(house(1) + " --seconds 5 --dump-nav " + path("nav.svg"));
+    EXPECT_EQ(r.code, 0) << r.out;
+    const std::string svg = readFile(dir / "nav.svg");
+    EXPECT_TRUE(contains(svg, "<svg")) << svg.substr(0, 200);
+    EXPECT_TRUE(contains(svg, "<polygon")) << "no mesh polygons";
+    const BinaryRun refused = duskfall(house(1) + " --seconds 1 --dump-nav " + path("no/such/dir/nav.svg"));
+    EXPECT_EQ(refused.code, 1) << refused.out;
+    EXPECT_TRUE(contains(refused.out, "cannot write the navigation dump")) << refused.out;
+}
+
 TEST_F(LevelRunTest, AReplayOfALevelRunPasses) {
     ASSERT_NE(duskfall(house(1) + " --autopilot --seconds 20 --trace " + path("run.jsonl")).code, -1);
     const BinaryRun replay = duskfall("sim --replay " + path("run.jsonl"));

@@ -86,24 +86,24 @@ NpcWorld::NpcWorld(NpcWorldOptions options) : world_(TestWorldOptions{.registry 
 
 NpcWorld::~NpcWorld() = default;
 
-AI* NpcWorld::addNpc(const NpcSpec& spec) {
-    GameObject* npc = world_.make(spec.name);
+AI* NpcWorld::addNpc(const NpcSpec& plan) {
+    GameObject* npc = world_.make(plan.name);
     npc->setActive(false);
     npc->setLayer(fpskit_names::npcLayer);
-    npc->transform().setPosition(spec.position);
-    npc->transform().setRotation(eulerRotation({0, spec.yaw, 0}));
-    if (spec.withAgent) world_.add<NavMeshAgent>(npc);
-    if (spec.legacyAnimation) {
+    npc->transform().setPosition(plan.position);
+    npc->transform().setRotation(eulerRotation({0, plan.yaw, 0}));
+    if (plan.withAgent) world_.add<NavMeshAgent>(npc);
+    if (plan.legacyAnimation) {
         Animation* animation = world_.add<Animation>(npc);
         for (const char* clip : kClips) animation->addClip(engine().assets().find<AnimationClip>(clip));
     }
-    if (spec.withAttack) world_.add<NpcAttack>(npc);
-    if (spec.withDamage) {
+    if (plan.withAttack) world_.add<NpcAttack>(npc);
+    if (plan.withDamage) {
         auto* damage = world_.add<CharacterDamage>(npc);
-        damage->initialHitPoints = spec.initialHitPoints;
+        damage->initialHitPoints = plan.initialHitPoints;
     }
     AI* ai = world_.add<AI>(npc);
-    if (spec.configure) spec.configure(*ai);
+    if (plan.configure) plan.configure(*ai);
     npc->setActive(true);
     return ai;
 }

@@ -79,7 +79,7 @@ public:
     void seconds(double s) { world_.seconds(s); }
     void frames(int n = 1) { world_.frames(n); }
 
-    AI* addNpc(const NpcSpec& spec);
+    AI* addNpc(const NpcSpec& plan);
     /// A static box on layer 0 (blocks sight; not part of the baked mesh).
     GameObject* addWall(const Vec3& center, const Vec3& size);
     /// Puts the player's feet at `position` (the body capsule's centre is 1 m higher).

@@ -157,6 +157,21 @@ TEST(FixedStep, RunsFromFixedDeltaTimeInScaledTime) {
     }
 }
 
+TEST(FixedStep, StepsComeEveryFixedDeltaTimeOfScaledTime) {
+    PhysicsWorld w;
+    w.time().setFixedDeltaTime(0.1);
+    Rigidbody* body = w.ball("Ball", {0, 10, 0});
+    w.frames(5);  // 5/60 s: no step is due yet
+    EXPECT_FLOAT_EQ(body->velocity().y, 0.0f);
+    w.frames(1);  // 0.1 s: one step of 0.1 s
+    EXPECT_NEAR(body->velocity().y, -0.981f, 1e-3f);
+    w.time().setTimeScale(0.5);
+    w.frames(11);  // 11/120 s more: still short of the next step
+    EXPECT_NEAR(body->velocity().y, -0.981f, 1e-3f);
+    w.frames(2);
+    EXPECT_NEAR(body->velocity().y, -1.962f, 1e-3f);
+}
+
 TEST(FixedStep, AutoSimulationOffLeavesTheWorldToSimulate) {
     PhysicsWorld w;
     Rigidbody* body = w.ball("Ball", {0, 10, 0});
@@ -175,6 +190,103 @@ TEST(FixedStep, GravityIsTheWorldsAndCanChange) {
     w.physics().simulate(0.1);
     EXPECT_NEAR(body->velocity().z, 1.0f, 1e-4f);
     EXPECT_NEAR(body->velocity().y, 0.0f, 1e-5f);
+}
+
+}  // namespace
+}  // namespace duskfall
+
+namespace duskfall {
+namespace {
+
+using test::PhysicsWorld;
+
+TEST(RigidbodyKinds, ConvexPieceFallsOntoAConcaveMeshFloor) {
+    PhysicsWorld w;
+    GameObject* ground = w.make("Ground");
+    w.add<MeshCollider>(ground)->setMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, {0, 3, 2, 0, 2, 1});
+    GameObject* piece = w.make("Shard");
+    piece->transform().setPosition({0, 2, 0});
+    auto* hull = w.add<MeshCollider>(piece);
+    hull->setConvex(true);
+    hull->setMesh({{-0.3f, -0.3f, -0.3f}, {0.3f, -0.3f, -0.3f}, {0, -0.3f, 0.3f}, {0, 0.3f, 0}}, {0, 1, 2, 0, 1, 3});
+    Rigidbody* body = w.add<Rigidbody>(piece);
+    w.seconds(3);
+    // Resting on one of its faces: its origin is at most 0.3 m above the floor.
+    EXPECT_GT(piece->transform().position().y, 0.05f);
+    EXPECT_LT(piece->transform().position().y, 0.35f);
+    EXPECT_LT(glm::length(body->velocity()), 0.05f);
+}
+
+TEST(RigidbodyKinds, SceneFieldsOutOfRangeStillMakeSoundShapesAndBodies) {
+    PhysicsWorld w;
+    w.defineSceneJson("Odd", R"({"objects": [
+        {"name": "Floor", "position": [0, -0.5, 0],
+         "components": [{"type": "BoxCollider", "fields": {"size": [-20, -1, 20]}}]},
+        {"name": "Pill", "position": [0, 3, 0],
+         "components": [{"type": "CapsuleCollider", "fields": {"direction": 7, "radius": 0.5, "height": 2}},
+                        {"type": "Rigidbody", "fields": {"mass": 0, "velocity": [0, 2, 0]}}]}]})");
+    w.loadScene("Odd");
+    Rigidbody* body = w.find("Pill")->getComponent<Rigidbody>();
+    w.physics().simulate(0.02);
+    EXPECT_GT(body->velocity().y, 1.5f);  // a moving body with its scene velocity, not a static one
+    w.seconds(3);
+    EXPECT_NEAR(w.find("Pill")->transform().position().y, 0.5f, 0.1f);  // capsule on its side (axis z)
+}
+
+TEST(RigidbodyKinds, EqualSeedsAndInputsGiveEqualRuns) {
+    auto run = [] {
+        PhysicsWorld w;
+        w.box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+        std::vector<Rigidbody*> balls;
+        for (int i = 0; i < 12; ++i)
+            balls.push_back(w.ball("Ball" + std::to_string(i), {0.3f * static_cast<float>(i % 3), 1.0f + static_cast<float>(i), 0.2f * static_cast<float>(i % 4)}));
+        w.seconds(2);
+        std::vector<float> out;
+        for (Rigidbody* b : balls) {
+            const Vec3 p = b->transform().position();
+            out.insert(out.end(), {p.x, p.y, p.z});
+        }
+        return out;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+}  // namespace
+}  // namespace duskfall
+
+namespace duskfall {
+namespace {
+
+TEST(RigidbodyKinds, MovingKinematicBodyPushesDynamicOnes) {
+    test::PhysicsWorld w;
+    w.box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    Rigidbody* ball = w.ball("Ball", {0, 0.5f, 0});
+    BoxCollider* pusher = w.box("Pusher", {-3, 1, 0}, {1, 2, 2});
+    w.add<Rigidbody>(&pusher->gameObject())->setKinematic(true);
+    w.seconds(0.5);
+    Rigidbody* body = pusher->getComponent<Rigidbody>();
+    for (int i = 0; i < 120; ++i) {  // 2 m/s along +x for two seconds
+        body->movePosition(pusher->transform().position() + Vec3(2.0f / 60, 0, 0));
+        w.frames(1);
+    }
+    // Pushed ahead of the pusher, at about its speed, not left behind or flung.
+    EXPECT_GT(ball->transform().position().x, 1.0f);
+    EXPECT_LT(ball->transform().position().x, 3.0f);
+    EXPECT_FLOAT_EQ(pusher->transform().position().y, 1.0f);
+    EXPECT_EQ(body->velocity(), vec::zero);
+}
+
+TEST(RigidbodyKinds, TeleportedKinematicBodyDoesNotFlingWhatItLeaves) {
+    test::PhysicsWorld w;
+    w.box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    BoxCollider* deck = w.box("Deck", {0, 0.25f, 0}, {4, 0.5f, 4});
+    w.add<Rigidbody>(&deck->gameObject())->setKinematic(true);
+    Rigidbody* ball = w.ball("Ball", {0, 1, 0});
+    w.seconds(1);
+    deck->transform().setPosition({15, 0.25f, 0});
+    w.seconds(1);
+    EXPECT_NEAR(ball->transform().position().x, 0.0f, 0.05f);
+    EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.05f);
 }
 
 }  // namespace

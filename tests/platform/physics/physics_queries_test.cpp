@@ -95,6 +95,11 @@ TEST_F(CastTest, SphereCastSkipsWhatItStartsInAndStopsAtItsDistance) {
     // Starting inside Near: only what lies ahead counts.
     EXPECT_THAT(w.names(p.sphereCastAll({.origin = {0, 0, 5}, .radius = 0.5f, .direction = {0, 0, 1}})),
                 ElementsAre("Npc", "Far"));
+    // Touching its face at the start counts as inside too.
+    EXPECT_THAT(w.names(p.sphereCastAll({.origin = {0, 0, 4.3f}, .radius = 0.5f, .direction = {0, 0, 1}})),
+                ElementsAre("Npc", "Far"));
+    EXPECT_EQ(p.sphereCast({.origin = {0, 0, 4.3f}, .radius = 0.5f, .direction = {0, 0, 1}})->collider->gameObject().name(),
+              "Npc");
     auto first = p.sphereCast({.origin = {0, 0, 0}, .radius = 1, .direction = {0, 0, 1}, .maxDistance = 10});
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->collider->gameObject().name(), "Near");
@@ -166,6 +171,81 @@ TEST(PhysicsQueries, ShapesFollowTheirObjectsPoseScaleAndCentre) {
     capsule->setHeight(4);
     capsule->setDirection(2);  // along z: the near cap ends at z = 8
     EXPECT_NEAR(hitZ({-5, 0, 0}), 8.0f, 1e-3f);
+}
+
+}  // namespace
+}  // namespace duskfall
+
+namespace duskfall {
+namespace {
+
+using test::PhysicsWorld;
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+
+// One body, two child colliders: hits name the child that was hit, not the body.
+TEST(PhysicsQueries, HitsOnABodyNameTheColliderThatWasHit) {
+    PhysicsWorld w;
+    GameObject* root = w.make("Cart");
+    root->transform().setPosition({0, 0, 10});
+    Rigidbody* body = w.add<Rigidbody>(root);
+    body->setKinematic(true);
+    GameObject* left = w.make("Left", root);
+    left->transform().setLocalPosition({-2, 0, 0});
+    w.add<BoxCollider>(left);
+    GameObject* right = w.make("Right", root);
+    right->transform().setLocalPosition({2, 0, 0});
+    right->setLayer(layers::kNpc);
+    w.add<SphereCollider>(right);
+    Physics& p = w.physics();
+
+    auto rayAt = [&](float x, LayerMask mask = LayerMask::all()) -> std::string {
+        auto hit = p.raycast({.origin = {x, 0, 0}, .direction = {0, 0, 1}, .mask = mask});
+        return hit ? hit->collider->gameObject().name() : "";
+    };
+    EXPECT_EQ(rayAt(-2), "Left");
+    EXPECT_EQ(rayAt(2), "Right");
+    EXPECT_EQ(rayAt(2, LayerMask::all().without(layers::kNpc)), "");
+    EXPECT_EQ(rayAt(0), "");
+    auto sweep = p.sphereCast({.origin = {2, 0, 0}, .radius = 0.2f, .direction = {0, 0, 1}});
+    ASSERT_TRUE(sweep.has_value());
+    EXPECT_EQ(sweep->collider->gameObject().name(), "Right");
+    EXPECT_EQ(sweep->rigidbody(), body);
+    EXPECT_THAT(w.names(p.raycastAll({.origin = {-6, 0, 10}, .direction = {1, 0, 0}})), ElementsAre("Left", "Right"));
+    std::vector<std::string> overlapping;
+    for (Collider* c : p.overlapSphere({.center = {0, 0, 10}, .radius = 2})) overlapping.push_back(c->gameObject().name());
+    EXPECT_THAT(overlapping, UnorderedElementsAre("Left", "Right"));
+    // The body moves its colliders with it.
+    root->transform().setPosition({0, 0, 20});
+    p.syncTransforms();
+    auto moved = p.raycast({.origin = {-2, 0, 0}, .direction = {0, 0, 1}});
+    ASSERT_TRUE(moved.has_value());
+    EXPECT_NEAR(moved->distance, 19.5f, 1e-3f);
+}
+
+TEST(PhysicsQueries, CastsFromInsideAColliderDoNotReportIt) {
+    PhysicsWorld w;
+    w.box("Shell", {0, 0, 0}, {2, 2, 2});
+    w.box("Wall", {0, 0, 10}, {4, 4, 1});
+    auto hit = w.physics().raycast({.direction = {0, 0, 1}});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider->gameObject().name(), "Wall");
+    EXPECT_THAT(w.names(w.physics().raycastAll({.direction = {0, 0, 1}})), ElementsAre("Wall"));
+}
+
+TEST(PhysicsQueries, MeshCollidersAreHitOnTheirTriangles) {
+    PhysicsWorld w;
+    GameObject* o = w.make("Ramp");
+    o->transform().setPosition({0, 0, 5});
+    auto* mesh = w.add<MeshCollider>(o);
+    // A 4 x 4 square in the local xz plane, raised by one metre at +z.
+    mesh->setMesh({{-2, 0, -2}, {2, 0, -2}, {2, 1, 2}, {-2, 1, 2}}, {0, 3, 2, 0, 2, 1, 0, 1, 99});
+    auto hit = w.physics().raycast({.origin = {0, 5, 5}, .direction = {0, -1, 0}});
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_NEAR(hit->point.y, 0.5f, 1e-3f);
+    EXPECT_GT(hit->normal.y, 0.9f);
+    EXPECT_LT(hit->normal.z, 0.0f);
+    EXPECT_FALSE(w.physics().raycast({.origin = {3, 5, 5}, .direction = {0, -1, 0}}));
 }
 
 }  // namespace

@@ -1,0 +1,410 @@
+// Navigation: baking a floor with an obstacle, agents walking to destinations, the
+// stopped flag, speed and acceleration, agents off the mesh, and avoidance settings.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_registry.h"
+#include "platform/nav/navigation.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "tests/support/test_world.h"
+
+namespace duskfall {
+namespace {
+
+/// "A<i>"; appended, not concatenated: GCC 12 warns falsely (-Wrestrict) on "A" + s.
+std::string agentName(int i) {
+    std::string name = "A";
+    name += std::to_string(i);
+    return name;
+}
+
+using test::SceneBuild;
+using test::TestWorld;
+using ::testing::HasSubstr;
+
+float flatDistance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+
+BoxCollider* addBox(SceneBuild& s, const std::string& name, const Vec3& at, const Vec3& size) {
+    GameObject* o = s.make(name);
+    o->transform().setPosition(at);
+    auto* box = s.add<BoxCollider>(o);
+    box->setSize(size);
+    return box;
+}
+
+// A 20 x 20 m floor with its top at y = 0 and a wall across the middle (x from -6 to
+// 6 at z = 0), so that a walk from z = -5 to z = 5 along x = 0 must go round it.
+class NavTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installNavigation(w.engine());
+        w.defineScene("Level", [](SceneBuild& s) {
+            addBox(s, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+            addBox(s, "Wall", {0, 1, 0}, {12, 2, 1});
+        });
+        w.loadScene("Level");
+    }
+    Navigation& nav() { return w->module<Navigation>(); }
+    NavMeshAgent* agent(const std::string& name, const Vec3& at) {
+        GameObject* o = w.make(name);
+        o->transform().setPosition(at);
+        return w.add<NavMeshAgent>(o);
+    }
+    /// Seconds of frames until the agent's path is over (or `limit` passes).
+    double walk(NavMeshAgent* a, double limit = 20) {
+        double t = 0;
+        w.frames(1);
+        while (t < limit && a->hasPath()) {
+            w.frames(1);
+            t += w->frameDeltaTime();
+        }
+        return t;
+    }
+    TestWorld w;
+};
+
+TEST_F(NavTest, BakesTheFloorButNotTheWallOrItsMargin) {
+    ASSERT_TRUE(nav().hasNavMesh());
+    EXPECT_FALSE(nav().polygons().empty());
+    struct Case {
+        const char* name;
+        Vec3 at;
+        bool onMesh;
+    } cases[] = {
+        {"open floor", {5, 0, -5}, true},
+        {"floor corner inside the radius margin", {9.8f, 0, 9.8f}, false},
+        {"beside the wall within the radius", {0, 0, 0.8f}, false},
+        {"wall end clear of it", {7.5f, 0, 0}, true},
+        {"far off the floor", {40, 0, 0}, false},
+        {"high above the floor", {0, 6, -5}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto found = nav().samplePosition(c.at, 0.2f);
+        EXPECT_EQ(found.has_value(), c.onMesh);
+        if (found) {
+            EXPECT_NEAR(found->y, 0.0f, 0.03f);  // the mesh lies within a voxel of the floor
+        }
+    }
+    const auto path = nav().findPath({0, 0, -5}, {0, 0, 5});
+    ASSERT_GE(path.size(), 3u);  // it bends round a wall end
+    for (const Vec3& p : path) EXPECT_TRUE(std::abs(p.x) > 6 || std::abs(p.z) > 0.9f) << p.x << "," << p.z;
+}
+
+TEST_F(NavTest, SceneSettingsChooseTheAgentSizeOfTheBake) {
+    w.defineSceneJson("Wide", R"({"settings": {"navigation": {"agentRadius": 2}},
+        "objects": [{"name": "Floor", "position": [0, -0.5, 0],
+                     "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]}]})");
+    w.loadScene("Wide");
+    EXPECT_FLOAT_EQ(nav().settings().agentRadius, 2.0f);
+    EXPECT_TRUE(nav().samplePosition({7.5f, 0, 0}, 0.2f).has_value());
+    EXPECT_FALSE(nav().samplePosition({8.5f, 0, 0}, 0.2f).has_value());
+}
+
+TEST_F(NavTest, AgentWalksRoundTheObstacleToItsDestination) {
+    NavMeshAgent* a = agent("Walker", {0, 0, -5});
+    ASSERT_TRUE(a->isOnNavMesh());
+    a->setSpeed(4);
+    a->setAcceleration(60);
+    ASSERT_TRUE(a->setDestination({0, 0, 5}));
+    EXPECT_TRUE(a->pathPending());
+    float closestToWallCentre = 100;
+    double t = 0;
+    w.frames(1);
+    EXPECT_EQ(a->pathRequestState(), PathRequestState::Valid);
+    EXPECT_EQ(a->pathStatus(), PathStatus::Complete);
+    EXPECT_GT(a->remainingDistance(), 10.0f);  // the way round, not the straight 10 m
+    while (t < 20 && a->hasPath()) {
+        const Vec3 p = a->transform().position();
+        if (std::abs(p.z) < 0.5f) closestToWallCentre = std::min(closestToWallCentre, std::abs(p.x));
+        w.frames(1);
+        t += w->frameDeltaTime();
+    }
+    EXPECT_LT(flatDistance(a->transform().position(), {0, 0, 5}), 0.2f);
+    EXPECT_GT(closestToWallCentre, 6.0f);  // it crossed z = 0 beyond a wall end
+    EXPECT_FALSE(a->hasPath());
+    EXPECT_FLOAT_EQ(a->remainingDistance(), 0.0f);
+    // Walking at about its speed: the way round is about 2 x sqrt(6.5² + 5²) = 16.4 m.
+    EXPECT_GT(t, 16.0 / 4);
+    EXPECT_LT(t, 16.4 / 4 * 1.5);
+}
+
+TEST_F(NavTest, SpeedAndAccelerationBoundTheMotion) {
+    NavMeshAgent* a = agent("Runner", {-8, 0, -5});
+    a->setSpeed(2);
+    a->setAcceleration(1);
+    a->setUpdateRotation(false);
+    ASSERT_TRUE(a->setDestination({8, 0, -5}));
+    float maxSpeed = 0;
+    for (int i = 0; i < 60; ++i) {  // the first second: still speeding up
+        w.frames(1);
+        maxSpeed = std::max(maxSpeed, glm::length(a->velocity()));
+    }
+    EXPECT_NEAR(maxSpeed, 1.0f, 0.1f);
+    for (int i = 0; i < 180; ++i) {
+        w.frames(1);
+        maxSpeed = std::max(maxSpeed, glm::length(a->velocity()));
+    }
+    EXPECT_NEAR(maxSpeed, 2.0f, 0.05f);
+    const NavAgentState s = nav().agentState(*a);
+    EXPECT_FLOAT_EQ(s.maxSpeed, 2.0f);
+    EXPECT_FLOAT_EQ(s.maxAcceleration, 1.0f);
+    // 2 s speeding up to 2 m/s (2 m), then 2 s at 2 m/s.
+    EXPECT_NEAR(a->transform().position().x, -8 + 2 + 2 * 2, 0.15f);
+}
+
+TEST_F(NavTest, StoppedAgentStaysAndResumesItsPath) {
+    NavMeshAgent* a = agent("Walker", {-8, 0, -5});
+    a->setDestination({8, 0, -5});
+    w.seconds(0.5);
+    a->setStopped(true);
+    const Vec3 at = a->transform().position();
+    w.seconds(1);
+    EXPECT_LT(flatDistance(a->transform().position(), at), 1e-3f);
+    EXPECT_TRUE(a->hasPath());
+    EXPECT_EQ(glm::length(a->velocity()), 0.0f);
+    a->setStopped(false);
+    walk(a);
+    EXPECT_LT(flatDistance(a->transform().position(), {8, 0, -5}), 0.2f);
+}
+
+TEST_F(NavTest, AgentsDoNotMoveWhileTimeStands) {
+    NavMeshAgent* a = agent("Walker", {-8, 0, -5});
+    a->setDestination({8, 0, -5});
+    w.seconds(0.2);
+    w.time().setTimeScale(0);
+    const Vec3 at = a->transform().position();
+    w.seconds(1);
+    EXPECT_EQ(a->transform().position(), at);
+}
+
+TEST_F(NavTest, AgentOffTheMeshIsInert) {
+    NavMeshAgent* a = agent("Lost", {40, 0, 0});
+    EXPECT_FALSE(a->isOnNavMesh());
+    EXPECT_FALSE(a->setDestination({0, 0, -5}));
+    EXPECT_FALSE(a->hasPath());
+    w.seconds(1);
+    EXPECT_EQ(a->transform().position(), Vec3(40, 0, 0));
+    // Warped onto the mesh it can walk.
+    EXPECT_TRUE(a->warp({5, 0, -5}));
+    EXPECT_TRUE(a->isOnNavMesh());
+    EXPECT_TRUE(a->setDestination({5, 0, -8}));
+    walk(a);
+    EXPECT_LT(flatDistance(a->transform().position(), {5, 0, -8}), 0.2f);
+    // Without a navigation module every agent is off the mesh.
+    TestWorld bare;
+    auto* b = bare.add<NavMeshAgent>(bare.make("Agent"));
+    EXPECT_FALSE(b->isOnNavMesh());
+    EXPECT_FALSE(b->setDestination({1, 0, 0}));
+}
+
+TEST_F(NavTest, DestinationsOffTheMeshAreRefused) {
+    NavMeshAgent* a = agent("Walker", {-8, 0, -5});
+    EXPECT_FALSE(a->setDestination({60, 0, 60}));
+    EXPECT_EQ(a->pathRequestState(), PathRequestState::None);
+    // Near the mesh: the nearest mesh point becomes the destination.
+    EXPECT_TRUE(a->setDestination({-8, 0, -11}));
+    EXPECT_LT(a->destination().z, -9.0f);
+    EXPECT_GT(a->destination().z, -10.0f);
+}
+
+TEST_F(NavTest, ObjectMovedByHandIsPlacedWhereItWasPut) {
+    NavMeshAgent* a = agent("Walker", {-8, 0, -5});
+    w.frames(2);
+    a->transform().setPosition({6, 0, 6});
+    w.frames(2);
+    EXPECT_LT(flatDistance(a->transform().position(), {6, 0, 6}), 0.05f);
+    EXPECT_LT(flatDistance(nav().agentState(*a).position, {6, 0, 6}), 0.05f);
+}
+
+TEST_F(NavTest, AgentsWalkingHeadOnPassEachOther) {
+    NavMeshAgent* a = agent("A", {-8, 0, -5});
+    NavMeshAgent* b = agent("B", {8, 0, -5});
+    ASSERT_TRUE(a->setDestination({8, 0, -5}));
+    ASSERT_TRUE(b->setDestination({-8, 0, -5}));
+    float closest = 100;
+    for (int i = 0; i < 600 && (a->pathPending() || a->hasPath() || b->hasPath()); ++i) {
+        w.frames(1);
+        closest = std::min(closest, flatDistance(a->transform().position(), b->transform().position()));
+    }
+    EXPECT_GT(closest, 0.8f);  // two radii of 0.5, give or take the crowd's softness
+    EXPECT_LT(flatDistance(a->transform().position(), {8, 0, -5}), 0.3f);
+    EXPECT_LT(flatDistance(b->transform().position(), {-8, 0, -5}), 0.3f);
+}
+
+TEST_F(NavTest, BaseOffsetKeepsTheOriginAboveTheMesh) {
+    GameObject* o = w.make("Tall");
+    o->transform().setPosition({-8, 1.5f, -5});
+    auto* a = o->addComponent<NavMeshAgent>();
+    EXPECT_FALSE(a->isOnNavMesh());  // feet 1.5 m up, beyond half its height: not on the mesh
+    a->setBaseOffset(1.5f);
+    EXPECT_TRUE(a->warp({-8, 1.5f, -5}));
+    ASSERT_TRUE(a->setDestination({-4, 0, -5}));
+    walk(a);
+    EXPECT_LT(flatDistance(o->transform().position(), {-4, 0, -5}), 0.2f);
+    EXPECT_NEAR(o->transform().position().y, 1.5f, 0.1f);
+    EXPECT_NEAR(nav().agentState(*a).position.y, 0.0f, 0.1f);
+}
+
+TEST_F(NavTest, DisabledAgentLeavesTheCrowd) {
+    NavMeshAgent* a = agent("Walker", {-8, 0, -5});
+    EXPECT_EQ(nav().agentCount(), 1u);
+    a->setEnabled(false);
+    EXPECT_EQ(nav().agentCount(), 0u);
+    EXPECT_FALSE(a->isOnNavMesh());
+    a->setEnabled(true);
+    EXPECT_TRUE(a->isOnNavMesh());
+    w->destroy(&a->gameObject());
+    w.frames(1);
+    EXPECT_EQ(nav().agentCount(), 0u);
+}
+
+TEST_F(NavTest, CrowdGrowsPastItsFirstCapacityKeepingPaths) {
+    NavMeshAgent* first = agent("First", {-8, 0, -9});
+    ASSERT_TRUE(first->setDestination({8, 0, -9}));
+    w.frames(2);
+    const Vec3 before = first->transform().position();
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 150; ++i) {
+        const float x = -9 + static_cast<float>(i % 15) * 1.2f, z = 2 + static_cast<float>(i / 15) * 0.75f;
+        agents.push_back(agent(agentName(i), {x, 0, z}));
+    }
+    std::size_t onMesh = 1;
+    for (NavMeshAgent* a : agents) onMesh += a->isOnNavMesh() ? 1 : 0;
+    EXPECT_GT(onMesh, nav().settings().maxAgents);
+    EXPECT_EQ(nav().agentCount(), onMesh);
+    // The first agent kept its place and its way.
+    EXPECT_LT(flatDistance(nav().agentState(*first).position, before), 0.05f);
+    walk(first);
+    EXPECT_LT(flatDistance(first->transform().position(), {8, 0, -9}), 0.2f);
+}
+
+TEST_F(NavTest, EqualInputsGiveEqualWalks) {
+    auto run = [] {
+        TestWorld world;
+        installNavigation(world.engine());
+        world.defineScene("Level", [](SceneBuild& s) {
+            addBox(s, "Floor", {0, -0.5f, 0}, {20, 1, 20});
+            addBox(s, "Wall", {0, 1, 0}, {12, 2, 1});
+        });
+        world.loadScene("Level");
+        std::vector<NavMeshAgent*> agents;
+        for (int i = 0; i < 6; ++i) {
+            GameObject* o = world.make(agentName(i));
+            o->transform().setPosition({-5 + 2.0f * static_cast<float>(i), 0, -5});
+            agents.push_back(world.add<NavMeshAgent>(o));
+            agents.back()->setDestination({5 - 2.0f * static_cast<float>(i), 0, 5});
+        }
+        world.seconds(3);
+        std::vector<float> out;
+        for (NavMeshAgent* a : agents) {
+            const Vec3 p = a->transform().position();
+            out.insert(out.end(), {p.x, p.y, p.z});
+        }
+        return out;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+TEST(NavBake, MeshFloorsAreWalkableOnTheirUpFacingSide) {
+    struct Case {
+        const char* name;
+        std::vector<int> triangles;
+        bool walkable;
+    } cases[] = {
+        {"up-facing winding", {0, 3, 2, 0, 2, 1}, true},
+        {"down-facing winding", {0, 2, 3, 0, 1, 2}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld w;
+        installNavigation(w.engine());
+        auto* mesh = w.add<MeshCollider>(w.make("Ground"));
+        mesh->setMesh({{-5, 0, -5}, {5, 0, -5}, {5, 0, 5}, {-5, 0, 5}}, c.triangles);
+        EXPECT_EQ(w->module<Navigation>().bake(), c.walkable);
+        EXPECT_EQ(w->module<Navigation>().samplePosition({0, 0, 0}, 0.2f).has_value(), c.walkable);
+    }
+}
+
+TEST(NavAvoidance, QualitiesMapOntoTheCrowdsSampling) {
+    struct Case {
+        ObstacleAvoidanceType type;
+        bool enabled;
+        int slot;
+        int divisions, rings, depth;
+    } cases[] = {
+        {ObstacleAvoidanceType::None, false, -1, 0, 0, 0},
+        {ObstacleAvoidanceType::LowQuality, true, 0, 5, 2, 1},
+        {ObstacleAvoidanceType::MediumQuality, true, 1, 5, 2, 2},
+        {ObstacleAvoidanceType::GoodQuality, true, 2, 7, 2, 3},
+        {ObstacleAvoidanceType::HighQuality, true, 3, 7, 3, 3},
+    };
+    TestWorld w;
+    installNavigation(w.engine());
+    GameObject* floor = w.make("Floor");
+    floor->transform().setPosition({0, -0.5f, 0});
+    w.add<BoxCollider>(floor)->setSize({10, 1, 10});
+    ASSERT_TRUE(w->module<Navigation>().bake());
+    auto* a = w.add<NavMeshAgent>(w.make("Agent"));
+    ASSERT_TRUE(a->isOnNavMesh());
+    EXPECT_EQ(a->obstacleAvoidanceType(), ObstacleAvoidanceType::HighQuality);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        const AvoidanceSettings s = Navigation::avoidanceSettings(c.type);
+        EXPECT_EQ(s.enabled, c.enabled);
+        EXPECT_EQ(s.paramsIndex, c.slot);
+        EXPECT_EQ(s.adaptiveDivisions, c.divisions);
+        EXPECT_EQ(s.adaptiveRings, c.rings);
+        EXPECT_EQ(s.adaptiveDepth, c.depth);
+        a->setObstacleAvoidanceType(c.type);
+        const NavAgentState state = w->module<Navigation>().agentState(*a);
+        EXPECT_EQ(state.avoidance, c.enabled);
+        EXPECT_EQ(state.avoidanceParams, c.slot);
+    }
+}
+
+TEST(NavBake, GeometryOnBodiesInactiveOrTriggersIsNotWalkable) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> change;
+        bool baked;
+    } cases[] = {
+        {"static floor", [](GameObject&) {}, true},
+        {"floor on a rigid body", [](GameObject& o) { o.addComponent<Rigidbody>()->setKinematic(true); }, false},
+        {"inactive floor", [](GameObject& o) { o.setActive(false); }, false},
+        {"trigger floor", [](GameObject& o) { o.getComponent<BoxCollider>()->setTrigger(true); }, false},
+        {"disabled collider", [](GameObject& o) { o.getComponent<BoxCollider>()->setEnabled(false); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld w;
+        installNavigation(w.engine());
+        w.defineScene("Level", [&](SceneBuild& s) { c.change(addBox(s, "Floor", {0, -0.5f, 0}, {10, 1, 10})->gameObject()); });
+        w.loadScene("Level");
+        EXPECT_EQ(w->module<Navigation>().hasNavMesh(), c.baked);
+    }
+}
+
+TEST_F(NavTest, DumpWritesPolygonsAndAgentPathsAsSvg) {
+    NavMeshAgent* a = agent("Walker", {0, 0, -5});
+    a->setDestination({0, 0, 5});
+    w.frames(2);
+    std::ostringstream out;
+    nav().writeSvg(out);
+    const std::string svg = out.str();
+    EXPECT_THAT(svg, HasSubstr("<svg"));
+    EXPECT_THAT(svg, HasSubstr("<polygon"));
+    EXPECT_THAT(svg, HasSubstr("<polyline"));
+    EXPECT_THAT(svg, HasSubstr("</svg>"));
+}
+
+}  // namespace
+}  // namespace duskfall

@@ -21,17 +21,6 @@ namespace {
 
 using Writes = std::vector<std::pair<std::string, std::int32_t>>;
 
-const char* const levelScenes[] = {"House",  "Office",    "Supermarket", "Cafeteria",    "Gallery",
-                                   "urban",  "bunker",    "cementery",   "space",        "totalbank",
-                                   "totalpirates", "totalwestern", "morvahouse"};
-
-void defineFlowScenes(TestWorld& w) {
-    for (const char* name : levelScenes) w.defineScene(name, [](SceneBuild& s) { s.make("Level"); });
-    w.defineScene("Menuselect", [](SceneBuild& s) { s.make("Menu"); });
-    w.defineScene("Loading", [](SceneBuild& s) { s.add<Loading>(s.make("Loader")); });
-}
-
-std::string activeScene(TestWorld& w) { return w->scenes().activeSceneName(); }
 int key(TestWorld& w, std::string_view k) { return w.getInt(std::string(k)); }
 void setKey(TestWorld& w, std::string_view k, int v) { w.setInt(std::string(k), v); }
 

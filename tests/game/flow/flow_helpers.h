@@ -1,6 +1,6 @@
 #pragma once
 // Small builders the flow tests share: NPC templates for the spawners, a sound asset,
-// and a recorder of store writes.
+// a recorder of store writes, and the scenes the loading scene and result panel open.
 
 #include <cstdint>
 #include <functional>
@@ -11,8 +11,10 @@
 
 #include "game/enemies/ai.h"
 #include "game/enemies/character_damage.h"
+#include "game/level/loading.h"
 #include "platform/core/engine.h"
 #include "platform/media/audio_clip.h"
+#include "platform/scene/scene_manager.h"
 #include "tests/support/test_world.h"
 
 namespace duskfall::test {
@@ -50,5 +52,20 @@ struct StoreWrites {
     void clear() { writes->clear(); }
     const std::vector<std::pair<std::string, std::int32_t>>& all() const { return *writes; }
 };
+
+/// The level scene of each map 0..12, written out as the build list has them (the
+/// tests' own copy, not the game's table).
+inline const char* const levelScenes[] = {"House",     "Office",       "Supermarket",  "Cafeteria", "Gallery",
+                                          "urban",     "bunker",       "cementery",    "space",     "totalbank",
+                                          "totalpirates", "totalwestern", "morvahouse"};
+
+/// Every level scene and "Menuselect" as empty scenes, and "Loading" with its component.
+inline void defineFlowScenes(TestWorld& w) {
+    for (const char* name : levelScenes) w.defineScene(name, [](SceneBuild& s) { s.make("Level"); });
+    w.defineScene("Menuselect", [](SceneBuild& s) { s.make("Menu"); });
+    w.defineScene("Loading", [](SceneBuild& s) { s.add<Loading>(s.make("Loader")); });
+}
+
+inline std::string activeScene(TestWorld& w) { return w->scenes().activeSceneName(); }
 
 }  // namespace duskfall::test

@@ -16,20 +16,6 @@
 namespace duskfall::test {
 namespace {
 
-// The scene names the game opens, written out as the build list has them.
-const char* const levelScenes[] = {"House",  "Office",    "Supermarket", "Cafeteria",    "Gallery",
-                                   "urban",  "bunker",    "cementery",   "space",        "totalbank",
-                                   "totalpirates", "totalwestern", "morvahouse"};
-
-/// Every level scene and "Menuselect" as empty scenes, and "Loading" with its component.
-void defineFlowScenes(TestWorld& w) {
-    for (const char* name : levelScenes) w.defineScene(name, [](SceneBuild& s) { s.make("Level"); });
-    w.defineScene("Menuselect", [](SceneBuild& s) { s.make("Menu"); });
-    w.defineScene("Loading", [](SceneBuild& s) { s.add<Loading>(s.make("Loader")); });
-}
-
-std::string activeScene(TestWorld& w) { return w->scenes().activeSceneName(); }
-
 TEST(LoadingTest, OpensEachMapsLevelSceneAfterTheWait) {
     for (int map = 0; map < 13; ++map) {
         SCOPED_TRACE(map);

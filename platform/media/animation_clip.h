@@ -15,7 +15,7 @@
 
 #include "platform/core/asset.h"
 #include "platform/core/reflection.h"
-#include "platform/media/named_enum.h"
+#include "platform/core/named_enum.h"
 
 namespace duskfall {
 

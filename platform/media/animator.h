@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
-#include "platform/media/named_enum.h"
+#include "platform/core/named_enum.h"
 
 namespace duskfall {
 

@@ -30,7 +30,7 @@
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
 #include "platform/media/audio_clip.h"
-#include "platform/media/named_enum.h"
+#include "platform/core/named_enum.h"
 
 namespace duskfall {
 

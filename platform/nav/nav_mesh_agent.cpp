@@ -102,6 +102,7 @@ void NavMeshAgent::describe(ClassBuilder<NavMeshAgent>& c) {
     c.field("baseOffset", &NavMeshAgent::baseOffset_);
     c.field("updateRotation", &NavMeshAgent::updateRotation_);
     c.field("isStopped", &NavMeshAgent::stopped_);
+    c.field("obstacleAvoidanceType", &NavMeshAgent::avoidance_);
 }
 
 }  // namespace duskfall

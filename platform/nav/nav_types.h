@@ -12,6 +12,10 @@
 // Missing members keep the defaults below, which suit man-sized characters.
 
 #include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "platform/core/named_enum.h"
 
 namespace duskfall {
 
@@ -33,6 +37,17 @@ struct NavMeshSettings {
 ///   Low 0: 5/2/1   Medium 1: 5/2/2   Good 2: 7/2/3   High 3: 7/3/3
 /// None switches velocity sampling off; agents still push apart when they touch.
 enum class ObstacleAvoidanceType { None, LowQuality, MediumQuality, GoodQuality, HighQuality };
+
+/// Scene files name the quality: "obstacleAvoidanceType": "LowQuality".
+template <>
+struct EnumNames<ObstacleAvoidanceType> {
+    static constexpr std::pair<std::string_view, ObstacleAvoidanceType> entries[] = {
+        {"None", ObstacleAvoidanceType::None},
+        {"LowQuality", ObstacleAvoidanceType::LowQuality},
+        {"MediumQuality", ObstacleAvoidanceType::MediumQuality},
+        {"GoodQuality", ObstacleAvoidanceType::GoodQuality},
+        {"HighQuality", ObstacleAvoidanceType::HighQuality}};
+};
 
 /// The crowd's sampling for one avoidance quality (adaptive sampling of velocities).
 struct AvoidanceSettings {

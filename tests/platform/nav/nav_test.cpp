@@ -14,6 +14,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/scene/content.h"
 #include "tests/support/test_world.h"
 
 namespace duskfall {
@@ -107,6 +108,26 @@ TEST_F(NavTest, SceneSettingsChooseTheAgentSizeOfTheBake) {
     EXPECT_FLOAT_EQ(nav().settings().agentRadius, 2.0f);
     EXPECT_TRUE(nav().samplePosition({7.5f, 0, 0}, 0.2f).has_value());
     EXPECT_FALSE(nav().samplePosition({8.5f, 0, 0}, 0.2f).has_value());
+}
+
+TEST_F(NavTest, SceneFilesNameTheAvoidanceQuality) {
+    w.defineSceneJson("Crowd", R"({"objects": [
+        {"name": "Floor", "position": [0, -0.5, 0],
+         "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},
+        {"name": "Walker", "components": [{"type": "NavMeshAgent", "fields": {"obstacleAvoidanceType": "LowQuality"}}]}]})");
+    w.loadScene("Crowd");
+    auto* walker = w.find("Walker")->getComponent<NavMeshAgent>();
+    EXPECT_EQ(walker->obstacleAvoidanceType(), ObstacleAvoidanceType::LowQuality);
+    EXPECT_EQ(nav().agentState(*walker).avoidanceParams, Navigation::avoidanceSettings(ObstacleAvoidanceType::LowQuality).paramsIndex);
+
+    w.defineSceneJson("Typo", R"({"objects": [{"name": "Walker",
+        "components": [{"type": "NavMeshAgent", "fields": {"obstacleAvoidanceType": "Low"}}]}]})");
+    try {
+        w.loadScene("Typo");
+        ADD_FAILURE() << "an unknown quality must refuse the scene";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("\"HighQuality\""), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(NavTest, AgentWalksRoundTheObstacleToItsDestination) {

@@ -212,10 +212,10 @@ public:
     int objectCount(bool includeInactive = true) const;
 
     // Store.
-    void setInt(const std::string& key, std::int32_t v) { engine_->prefs().setInt(key, v); }
-    void setString(const std::string& key, const std::string& v) { engine_->prefs().setString(key, v); }
-    std::int32_t getInt(const std::string& key) const { return engine_->prefs().getInt(key); }
-    std::string getString(const std::string& key) const { return engine_->prefs().getString(key); }
+    void setInt(std::string_view key, std::int32_t v) { engine_->prefs().setInt(key, v); }
+    void setString(std::string_view key, const std::string& v) { engine_->prefs().setString(key, v); }
+    std::int32_t getInt(std::string_view key) const { return engine_->prefs().getInt(key); }
+    std::string getString(std::string_view key) const { return engine_->prefs().getString(key); }
 
     // Log.
     std::vector<std::string> logLines() const;

@@ -35,13 +35,13 @@ class TargetLine : public ::testing::TestWithParam<TargetCase> {};
 TEST_P(TargetLine, ShowsTargetAndDayWaveOrZonePerModeAndMap) {
     const TargetCase& c = GetParam();
     TestWorld w;
-    w.setInt(std::string(keys::FREEMODE), c.freeMode);
-    w.setInt(std::string(keys::SurvivalMode), c.survival);
-    w.setInt(std::string(keys::Assault), c.assault);
-    w.setInt(std::string(keys::NonStopMode), c.nonStop);
-    w.setInt(std::string(keys::Map), c.map);
-    w.setInt(std::string(keys::Level), c.level);
-    w.setInt(std::string(keys::Gold), c.gold);
+    w.setInt(keys::FREEMODE, c.freeMode);
+    w.setInt(keys::SurvivalMode, c.survival);
+    w.setInt(keys::Assault, c.assault);
+    w.setInt(keys::NonStopMode, c.nonStop);
+    w.setInt(keys::Map, c.map);
+    w.setInt(keys::Level, c.level);
+    w.setInt(keys::Gold, c.gold);
     GameObject* line = w.make("TargetLine");
     auto* text = w.add<Text>(line);
     text->setText("before");
@@ -78,15 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Goldtext2, RecomposesOnlyWhenTheScreenWidthChanges) {
     TestWorld w;
-    w.setInt(std::string(keys::Level), 2);
-    w.setInt(std::string(keys::Map), 0);
-    w.setInt(std::string(keys::Gold), 900);
+    w.setInt(keys::Level, 2);
+    w.setInt(keys::Map, 0);
+    w.setInt(keys::Gold, 900);
     GameObject* line = w.make("TargetLine");
     auto* text = w.add<Text>(line);
     w.add<Goldtext2>(line);
     w.frames(1);
     EXPECT_EQ(text->text(), "目标分数: 900\n 天 2 房子");
-    w.setInt(std::string(keys::Gold), 950);
+    w.setInt(keys::Gold, 950);
     w.frames(3);
     EXPECT_EQ(text->text(), "目标分数: 900\n 天 2 房子");
     w->screen().width = 1280;

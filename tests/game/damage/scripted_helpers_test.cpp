@@ -28,7 +28,7 @@ int placeBrian(std::uint64_t seed, int level) {
     TestWorldOptions options;
     options.seed = seed;
     TestWorld w(options);
-    w.setInt(std::string(keys::Level), level);
+    w.setInt(keys::Level, level);
     std::array<GameObject*, kSetUps> setUps{};
     GameObject* placer = w.make("BrianPlacer");
     placer->setActive(false);

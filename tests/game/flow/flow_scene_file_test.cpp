@@ -40,7 +40,7 @@ constexpr const char* kWaveScene = R"({
 
 TEST(FlowSceneFileTest, ASceneFileWiresSpawnerWaveManagerScreenAndPanel) {
     TestWorld w;
-    w.setInt(std::string(keys::Easy), 1);
+    w.setInt(keys::Easy, 1);
     w.defineSceneJson("Wave", kWaveScene);
     w.loadScene("Wave");
     w.frames(1);

@@ -21,7 +21,7 @@ TEST(LoadingTest, OpensEachMapsLevelSceneAfterTheWait) {
         SCOPED_TRACE(map);
         TestWorld w;
         defineFlowScenes(w);
-        w.setInt(std::string(keys::Map), map);
+        w.setInt(keys::Map, map);
         w.loadScene("Loading");
         w.seconds(1.0);
         EXPECT_EQ(activeScene(w), "Loading") << "still waiting";
@@ -50,8 +50,8 @@ TEST(LoadingTest, LeavingTheRunOpensTheModeSelection) {
         SCOPED_TRACE(c.name);
         TestWorld w;
         defineFlowScenes(w);
-        w.setInt(std::string(keys::Map), c.map);
-        w.setInt(std::string(keys::ExitMenu), c.exitMenu);
+        w.setInt(keys::Map, c.map);
+        w.setInt(keys::ExitMenu, c.exitMenu);
         w.loadScene("Loading");
         w.seconds(2);
         EXPECT_EQ(activeScene(w), c.expected);
@@ -61,7 +61,7 @@ TEST(LoadingTest, LeavingTheRunOpensTheModeSelection) {
 TEST(LoadingTest, AnUnknownMapIsLoggedByNumber) {
     TestWorld w;
     defineFlowScenes(w);
-    w.setInt(std::string(keys::Map), 40);
+    w.setInt(keys::Map, 40);
     w.loadScene("Loading");
     w.seconds(2);
     EXPECT_TRUE(w.logged("no level scene for Map 40"));
@@ -70,7 +70,7 @@ TEST(LoadingTest, AnUnknownMapIsLoggedByNumber) {
 TEST(LoadingTest, ALevelSceneMissingFromTheBuildIsReportedByName) {
     TestWorld w;
     w.defineScene("Loading", [](SceneBuild& s) { s.add<Loading>(s.make("Loader")); });
-    w.setInt(std::string(keys::Map), 1);
+    w.setInt(keys::Map, 1);
     w.loadScene("Loading");
     w.seconds(2);
     EXPECT_EQ(activeScene(w), "Loading");
@@ -89,8 +89,8 @@ TEST(LoadingTest, StartSetsTheTimeScaleSilencesTheMusicAndCountsThePlay) {
         SCOPED_TRACE(c.name);
         TestWorld w;
         defineFlowScenes(w);
-        w.setInt(std::string(keys::playgame), 4);
-        w.setInt(std::string(keys::playgameRate), c.playgameRate);
+        w.setInt(keys::playgame, 4);
+        w.setInt(keys::playgameRate, c.playgameRate);
         GameObject* music = w.make("music");
         auto* tune = music->addComponent<AudioSource>();
         w->keepAcrossLoads(*music);
@@ -101,11 +101,11 @@ TEST(LoadingTest, StartSetsTheTimeScaleSilencesTheMusicAndCountsThePlay) {
         EXPECT_DOUBLE_EQ(w.time().timeScale(), 1);
         EXPECT_TRUE(w.logged("TIME SCALE 1"));
         EXPECT_FALSE(tune->enabled());
-        EXPECT_EQ(w.getInt(std::string(keys::playgame)), 4) << "counted only after 0.1 s";
+        EXPECT_EQ(w.getInt(keys::playgame), 4) << "counted only after 0.1 s";
         w.seconds(0.2);
-        EXPECT_EQ(w.getInt(std::string(keys::playgame)), c.expectedPlaygame);
+        EXPECT_EQ(w.getInt(keys::playgame), c.expectedPlaygame);
         w.seconds(1.5);
-        EXPECT_EQ(w.getInt(std::string(keys::playgame)), c.expectedPlaygame) << "once per pass";
+        EXPECT_EQ(w.getInt(keys::playgame), c.expectedPlaygame) << "once per pass";
     }
 }
 
@@ -132,8 +132,8 @@ TEST(LevelsTest, CoversFollowLevelUnlock) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestWorld w;
-        w.setInt(std::string(keys::Map), c.map);
-        w.setInt(std::string(keys::LevelUnlock), c.levelUnlock);
+        w.setInt(keys::Map, c.map);
+        w.setInt(keys::LevelUnlock, c.levelUnlock);
         auto* screen = w.make("Screen")->addComponent<Levels>();
         std::vector<GameObject*> covers;
         for (int k = 0; k < 10; ++k) covers.push_back(w.make("Cover" + std::to_string(k)));
@@ -151,17 +151,17 @@ TEST(LevelsTest, CoversFollowLevelUnlock) {
 
 TEST(LevelsTest, CoversOpenAtOnceWhenUnlockRisesAndNeverCloseAgain) {
     TestWorld w;
-    w.setInt(std::string(keys::Map), 2);
-    w.setInt(std::string(keys::LevelUnlock), 21);
+    w.setInt(keys::Map, 2);
+    w.setInt(keys::LevelUnlock, 21);
     auto* screen = w.make("Screen")->addComponent<Levels>();
     GameObject* cover3 = w.make("Cover3");
     screen->Button03 = cover3;
     w.frames(1);
     EXPECT_TRUE(cover3->activeSelf());
-    w.setInt(std::string(keys::LevelUnlock), 24);
+    w.setInt(keys::LevelUnlock, 24);
     w.frames(1);
     EXPECT_FALSE(cover3->activeSelf());
-    w.setInt(std::string(keys::LevelUnlock), 1);
+    w.setInt(keys::LevelUnlock, 1);
     w.frames(1);
     EXPECT_FALSE(cover3->activeSelf());
 }

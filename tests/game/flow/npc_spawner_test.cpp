@@ -107,7 +107,7 @@ TEST_F(NpcSpawnerTest, HitPointsFollowDifficultyAndKind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestWorld world;
-        world.setInt(std::string(keys::Difficulty), c.difficulty);
+        world.setInt(keys::Difficulty, c.difficulty);
         GameObject* t = makeNpcTemplate(world, "Npc", 500, [&](AI& ai) {
             ai.robot = c.robot;
             ai.alien = c.alien;

@@ -72,9 +72,9 @@ struct WaveLevel {
 
 TEST(WaveManagerTest, LevelStartResetsTheScoreAndConfiguresEverySpawnerFromTheFirstRow) {
     TestWorld w;
-    w.setInt(std::string(keys::Level), 4);
-    w.setInt(std::string(keys::EndLevel), 1);
-    w.setInt(std::string(keys::GoldLevel), 300);
+    w.setInt(keys::Level, 4);
+    w.setInt(keys::EndLevel, 1);
+    w.setInt(keys::GoldLevel, 300);
     WaveLevel level(w);
     for (NPCSpawner* s : level.spawners) {
         s->huntPlayer = true;
@@ -84,8 +84,8 @@ TEST(WaveManagerTest, LevelStartResetsTheScoreAndConfiguresEverySpawnerFromTheFi
     w.frames(1);
 
     WaveManager& m = *level.manager;
-    EXPECT_EQ(w.getInt(std::string(keys::EndLevel)), 0);
-    EXPECT_EQ(w.getInt(std::string(keys::GoldLevel)), 0);
+    EXPECT_EQ(w.getInt(keys::EndLevel), 0);
+    EXPECT_EQ(w.getInt(keys::GoldLevel), 0);
     EXPECT_EQ(m.killzombies, 20);
     EXPECT_EQ(m.waveNumber, 1);
     EXPECT_EQ(m.killedNpcs, 0);
@@ -284,7 +284,7 @@ TEST(WaveTextTest, TheLineNamesWhatToKill) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TestWorld w;
-        w.setInt(std::string(keys::Map), c.map);
+        w.setInt(keys::Map, c.map);
         GameObject* o = w.make("Counter");
         auto* text = o->addComponent<Text>();
         auto* counter = o->addComponent<WaveText>();

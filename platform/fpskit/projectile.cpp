@@ -66,7 +66,9 @@ void Projectile::impact(GameObject& target, const Vec3& point, const Vec3& norma
     h.attackerPos = shooter_ ? shooter_->position() : point;
     h.attacker = shooter_.get();
     h.isPlayer = fromPlayer;
-    h.fromNpc = !fromPlayer;
+    // Only an NPC's gunfire breaks props "by an NPC"; a projectile never does, whoever
+    // launched it.
+    h.fromNpc = false;
     h.hitBody = body;
     h.point = point;
     h.normal = normal;

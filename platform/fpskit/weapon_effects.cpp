@@ -13,7 +13,9 @@ namespace duskfall {
 
 void WeaponEffects::start() {
     bloodOn_ = prefs().getInt(fpskit_keys::bloodMode) != 0 || prefs().getInt(fpskit_keys::blood) != 0;
-    if (!bloodOn_ && metalImpact) {
+    // Blood off never shows blood: without a metal impact the flesh impact and the gore
+    // burst show nothing rather than fall back to blood.
+    if (!bloodOn_) {
         bloodImpact = metalImpact;
         goreExplosion = metalImpact;
     }

@@ -56,6 +56,29 @@ TEST_F(ProjectileTest, AnArrowHitsTheNpcAndSticksInIt) {
     EXPECT_NEAR(arrow->transform().position().z, 11.5f, 1e-3f);
 }
 
+TEST_F(ProjectileTest, AProjectileBreaksAPropAsItsShootersNeverAsNpcGunfire) {
+    // Props tell NPC gunfire apart ("by an NPC"); only the NPC attack component fires
+    // that, so a projectile is never it, whoever launched it.
+    struct Case {
+        const char* name;
+        bool byPlayer;
+    };
+    const Case cases[] = {{"launched by the player", true}, {"launched by no player", false}};
+    w.frames(1);
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 10;
+        GameObject* crate = box("Crate", {x, 1, 5});
+        auto* prop = crate->addComponent<FakeProp>();
+        GameObject* copy = w->instantiate(*shell, {x, 1, 1}, identityRotation());
+        copy->getComponent<Projectile>()->launch({0, 0, 40}, 25, &player->transform(), c.byPlayer);
+        w.seconds(0.3);
+        ASSERT_EQ(prop->damage, std::vector<float>{25});
+        EXPECT_EQ(prop->byNpc, std::vector<bool>{false});
+    }
+}
+
 TEST_F(ProjectileTest, WithoutAmmunitionNothingIsLaunched) {
     launcher->ammo = 0;
     w.frames(1);

@@ -172,6 +172,21 @@ TEST_F(WeaponEffectsTest, FleshHitsShowSparksWhenBloodIsOff) {
     EXPECT_EQ(restarts(gore), 0);
 }
 
+TEST_F(WeaponEffectsTest, WithBloodOffAndNoMetalImpactNoBloodShowsAtAll) {
+    effects->metalImpact = nullptr;
+    GameObject* npc = box("Npc", {0, 1, 5});
+    npc->addComponent<FakeNpcHealth>();
+    w.setInt("Bloodmode", 0);
+    w.frames(1);
+    input->tap(InputButton::Fire);
+    w.frames(1);
+    effects->playGore({0, 0, 0});
+    EXPECT_EQ(restarts(bloodImpact), 0);
+    EXPECT_EQ(restarts(gore), 0);
+    EXPECT_EQ(effects->bloodImpact.get(), nullptr);
+    EXPECT_EQ(effects->goreExplosion.get(), nullptr);
+}
+
 TEST_F(WeaponEffectsTest, TemplatesAreCopiedAtThePointAndRemovedLater) {
     Scene& scene = *w->activeScene();
     GameObject* tmpl = w->createObjectIn(scene, "SparkTemplate", nullptr, true);

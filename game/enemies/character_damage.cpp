@@ -77,7 +77,7 @@ void playOnce(Animation* animation, const std::string& clip) {
     animation->play(clip);
 }
 
-/// Sets the text of the widget (UI or world text) on `object`.
+/// Sets the text of the UI text widget on `object`, if it has one.
 void setWidgetText(GameObject& object, const std::string& text) {
     if (auto* t = object.getComponent<Text>()) t->setText(text);
 }

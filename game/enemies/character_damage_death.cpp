@@ -207,7 +207,8 @@ void CharacterDamage::setUpRig() {
 
 void CharacterDamage::letRigFall() {
     if (Collider* own = ownCollider()) own->setEnabled(false);
-    if (Rigidbody* body = ownBody()) body->setDetectCollisions(false);
+    Rigidbody* ownRigidbody = ownBody();
+    if (ownRigidbody) ownRigidbody->setDetectCollisions(false);
     const Vec3 kick = transform().up() * kRagdollKick;
     const bool wholeRig = !plainKind() || !bip;
     for (const Ref<Rigidbody>& body : bodies) {
@@ -216,8 +217,9 @@ void CharacterDamage::letRigFall() {
             if (auto* collider = body->gameObject().getComponent<Collider>()) collider->setEnabled(true);
             body->setKinematic(false);
             // The set-up switched collision detection off while the rig was carried;
-            // a falling rig without it would drop through the floor.
-            body->setDetectCollisions(true);
+            // a falling rig without it would drop through the floor. The NPC's own
+            // body (one of `bodies` when the NPC object carries one) stays switched off.
+            if (body.get() != ownRigidbody) body->setDetectCollisions(true);
         }
         body->addForce(kick, ForceMode::VelocityChange);
     }

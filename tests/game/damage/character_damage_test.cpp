@@ -21,6 +21,7 @@
 #include "platform/media/audio_source.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "tests/game/damage/damage_world.h"
 
@@ -518,6 +519,70 @@ TEST(CharacterDamage, WithoutDeadReplacementTheBodyStays) {
     EXPECT_FALSE(npc.health->ragdollActive);
 }
 
+TEST(CharacterDamage, DeadBodyIsPushedByTheShotOrTheBlast) {
+    // The player stands at the origin and the NPC straight ahead, so the shot has no
+    // sideways component and the cast never decides the push.
+    for (bool blast : {false, true}) {
+        SCOPED_TRACE(blast ? "blast" : "shot");
+        DamageWorld world({{keys::Level, 1}});
+        Scene& scene = *world.level.player->scene();
+        GameObject* t = world.w->createObjectIn(scene, "DeadZombie", nullptr, true);
+        world.w->createObjectIn(scene, "Chest", t, true)->addComponent<Rigidbody>();
+        world.w->createObjectIn(scene, "Leg", t, true)->addComponent<Rigidbody>();
+        Npc npc = world.addNpc({.position = {0, 0, 6}, .hitPoints = 100});
+        npc.health->deadReplacement = &t->transform();
+        world.w.frames(1);
+        ASSERT_EQ(world.level.player->transform().position(), vec::zero);
+
+        world.playerHit(*npc.health, 1000, blast);
+        ASSERT_TRUE(npc.health->dead);
+        // A blast pushes from 2.5 m below the attacker: direction (0, 2.5, 6) / 6.5.
+        const Vec3 blastDir = Vec3{0, 2.5f, 6} / 6.5f;
+        for (Rigidbody* body : npc.health->dead->gameObject().getComponentsInChildren<Rigidbody>()) {
+            SCOPED_TRACE(body->gameObject().name());
+            const Vec3 v = body->velocity();
+            if (blast) {
+                EXPECT_NEAR(glm::length(glm::cross(normalizedOrZero(v), blastDir)), 0, 1e-4f);
+                EXPECT_GE(glm::length(v), 4.5f - 1e-4f);
+                EXPECT_LE(glm::length(v), 7.5f + 1e-4f);
+            } else if (body->gameObject().name() == "Chest") {
+                EXPECT_NEAR(glm::length(v - Vec3{0, 0, 10}), 0, 1e-4f) << "10 along the shot";
+            } else {
+                EXPECT_EQ(v, vec::zero) << "a shot pushes only the chest";
+            }
+        }
+    }
+}
+
+TEST(CharacterDamage, MorvaAndSwatEmptyAndHideTheirHealthBarAtDeath) {
+    for (bool swat : {false, true}) {
+        SCOPED_TRACE(swat ? "swat" : "morva");
+        DamageWorld world({{keys::Level, 1}, {keys::SurvivalMode, 1}});
+        // The bar is the NPC's second child; its fill image sits on the bar's second child.
+        GameObject* npcObject = world.w.make("Guard");
+        npcObject->setActive(false);
+        world.w.make("Model", npcObject);
+        GameObject* bar = world.w.make("Bar", npcObject);
+        world.w.make("Frame", bar);
+        auto* fill = world.w.add<Image>(world.w.make("Fill", bar));
+        auto* health = world.w.add<CharacterDamage>(npcObject);
+        health->initialHitPoints = 1;
+        auto* brain = world.w.add<AI>(npcObject);
+        brain->spawned = true;
+        brain->swat = swat;
+        brain->morva = !swat;
+        npcObject->setActive(true);
+        world.w.frames(1);
+        ASSERT_EQ(brain->lifebarobj.get(), bar);
+        fill->setFillAmount(1);
+
+        world.playerHit(*health, 1);
+        ASSERT_TRUE(health->die);
+        EXPECT_FLOAT_EQ(fill->fillAmount(), 0);
+        EXPECT_FALSE(bar->activeSelf());
+    }
+}
+
 TEST(CharacterDamage, RagdollRigIsHeldUntilDeathThenFalls) {
     DamageWorld world({{keys::Level, 1}});
     Npc npc = world.addNpc({.hitPoints = 100, .bodies = 3, .brain = [](AI& b) { b.robot = true; b.alien = true; }});
@@ -546,6 +611,32 @@ TEST(CharacterDamage, RagdollRigIsHeldUntilDeathThenFalls) {
         EXPECT_TRUE(body->gameObject().getComponent<BoxCollider>()->enabled());
         EXPECT_TRUE(body->detectCollisions()) << "a falling rig must land";
         EXPECT_GT(body->velocity().y, 4.0f) << "kicked up by 5 m/s";
+    }
+}
+
+TEST(CharacterDamage, NpcsOwnBodyStopsCollidingWhenTheRigFalls) {
+    DamageWorld world({{keys::Level, 1}});
+    Rigidbody* own = nullptr;
+    Collider* ownCollider = nullptr;
+    // The NPC's own capsule stand-in: a collider and a rigid body on the NPC object, so
+    // the body is one of `bodies` too.
+    Npc npc = world.addNpc({.hitPoints = 100, .bodies = 2, .brain = [](AI& b) { b.alien = true; },
+                            .health = [&](CharacterDamage& h) {
+                                ownCollider = world.w.add<BoxCollider>(&h.gameObject());
+                                own = world.w.add<Rigidbody>(&h.gameObject());
+                            }});
+    world.w.frames(1);
+    ASSERT_EQ(npc.health->bodies.size(), 3u);
+    EXPECT_TRUE(ownCollider->enabled());
+    EXPECT_TRUE(own->detectCollisions()) << "the living NPC collides through its own body";
+
+    world.playerHit(*npc.health, 1000);
+    world.w.frames(1);
+    EXPECT_FALSE(own->detectCollisions()) << "switched off at the fall and not switched on again";
+    for (const Ref<Rigidbody>& body : npc.health->bodies) {
+        if (body.get() == own) continue;
+        EXPECT_TRUE(body->detectCollisions());
+        EXPECT_FALSE(body->isKinematic());
     }
 }
 

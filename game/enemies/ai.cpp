@@ -323,6 +323,17 @@ void AI::describe(ClassBuilder<AI>& c) {
     c.field("useAnimator", &AI::useAnimator);
     c.field("objectWithAnims", &AI::objectWithAnims);
     c.field("objectWithAnims2", &AI::objectWithAnims2);
+    // Clip and flag names: set-up fills them for legacy animation; a state-machine
+    // model takes its idle, walk and run flag names from the scene.
+    c.field("fireAnimName1", &AI::fireAnimName1);
+    c.field("fireAnimName2", &AI::fireAnimName2);
+    c.field("fireAnimName3", &AI::fireAnimName3);
+    c.field("fireAnimName4", &AI::fireAnimName4);
+    c.field("fireAnimName5", &AI::fireAnimName5);
+    c.field("fireAnimName6", &AI::fireAnimName6);
+    c.field("fireAnimName7", &AI::fireAnimName7);
+    c.field("fireAnimName8", &AI::fireAnimName8);
+    c.field("fireAnimName9", &AI::fireAnimName9);
     // A legacy-animated model may also carry an animator for extra flags.
     c.field("AnimatorComponent", &AI::AnimatorComponent);
     c.field("recycleNpcObjOnDeath", &AI::recycleNpcObjOnDeath);

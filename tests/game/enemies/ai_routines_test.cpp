@@ -147,6 +147,30 @@ TEST(AiPatrol, WithoutARoutePatrolHandsOverToStandWatch) {
     EXPECT_TRUE(w.routineRunning(*npc, "StandWatch"));
 }
 
+TEST(AiPatrol, AnOrderedMoveWalksToThePositionThenStandsWatchThere) {
+    NpcWorld w({.playerPosition = {0, 0, 100}});
+    GameObject* route = makeRoute(w, {{8, 0, 0}, {-8, 0, 0}});
+    AI* npc = w.addNpc({.configure = [&](AI& ai) {
+        ai.waypointGroup = &route->transform();
+        ai.walkSpeed = 2;
+        ai.runSpeed = 5;
+    }});
+    w.seconds(0.5);
+    const Vec3 spot{0, 0, -10};
+    npc->GoToPosition(spot, true);
+    std::vector<float> speeds;
+    for (int frame = 0; frame < 15 * 60 && w.routineRunning(*npc, "Patrol"); ++frame) {
+        w.frames(1);
+        if (speeds.empty() || speeds.back() != npc->speedAmt) speeds.push_back(npc->speedAmt);
+    }
+    EXPECT_FALSE(w.routineRunning(*npc, "Patrol"));
+    EXPECT_TRUE(w.routineRunning(*npc, "StandWatch"));
+    // On patrol an ordered move walks, unlike the stand-watch run.
+    EXPECT_EQ(std::count(speeds.begin(), speeds.end(), npc->runSpeed), 0);
+    EXPECT_LE(flatDistance(npc->transform().position(), spot), npc->pickNextDestDist + 0.1f);
+    EXPECT_FLOAT_EQ(npc->speedAmt, 0);
+}
+
 // ---------------------------------------------------------------------------------
 // Stand watch
 

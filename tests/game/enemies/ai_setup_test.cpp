@@ -10,6 +10,7 @@
 #include "game/level/fps_player.h"
 #include "platform/fpskit/npc_registry.h"
 #include "platform/media/animation.h"
+#include "platform/media/animator.h"
 #include "platform/media/audio_source.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/ui/image.h"
@@ -106,6 +107,34 @@ TEST(AiSetup, LegacyAnimationClipsAreFoundByNameAndConfigured) {
     EXPECT_EQ(AI::FindFirstAnimationContaining(anim, "alk"), "walk");
     EXPECT_EQ(AI::FindFirstAnimationContaining(anim, "Walk"), "");  // ordinal, case-sensitive
     EXPECT_EQ(AI::FindFirstAnimationContaining(nullptr, "walk"), "");
+}
+
+TEST(AiSetup, AnAnimatorNpcCopiedFromATemplateIdlesOnTheFlagNamesItWasGiven) {
+    // Set-up does not fill the name fields in state-machine mode: the names come with
+    // the NPC's data, and a spawner's copy must carry them to its first idle command.
+    NpcWorld w;
+    AI* templ = w.addNpc({.legacyAnimation = false, .configure = [&](AI& ai) {
+                              ai.spawned = true;
+                              ai.useAnimator = true;
+                              ai.fireAnimName2 = "Stand";
+                              ai.fireAnimName3 = "Stroll";
+                              ai.fireAnimName4 = "Dash";
+                              auto* animator = w.world().add<Animator>(&ai.gameObject());
+                              for (const char* flag : {"Stand", "Stroll", "Dash"})
+                                  animator->addParameter(flag, AnimatorParameterType::Bool);
+                          }});
+    ASSERT_TRUE(templ->AnimatorComponent->getBool("Stand"));
+
+    GameObject* copyObj = w.engine().instantiate(templ->gameObject());
+    AI* copy = copyObj->getComponent<AI>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->fireAnimName2, "Stand");
+    EXPECT_EQ(copy->fireAnimName3, "Stroll");
+    EXPECT_EQ(copy->fireAnimName4, "Dash");
+    ASSERT_EQ(copy->AnimatorComponent.get(), copyObj->getComponent<Animator>());
+    EXPECT_TRUE(copy->AnimatorComponent->getBool("Stand"));
+    EXPECT_FALSE(copy->AnimatorComponent->getBool("Stroll"));
+    EXPECT_FALSE(copy->AnimatorComponent->getBool("Dash"));
 }
 
 TEST(AiSetup, GolfCartShowsTheSecondChildOfItsFirstChildAndSkipsAnimation) {

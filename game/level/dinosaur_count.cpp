@@ -196,13 +196,16 @@ void DinosaurCount::startCountdown() {
 void DinosaurCount::showIntroTitle() {
     const Prefs& store = prefs();
     if (store.getInt(keys::EndLevel) != 0) return;
+    // Only a "FREEMODE" of 0 (a mode title) or 1 (the free-mode title) shows the panel.
+    const int freeMode = store.getInt(keys::FREEMODE);
+    if (freeMode != 0 && freeMode != 1) return;
     if (!begin) return;
     begin->setActive(true);
     Transform* holder = begin->transform().childCount() > 0 ? begin->transform().child(0) : nullptr;
     Transform* titleObj = holder && holder->childCount() > 0 ? holder->child(0) : nullptr;
     Text* title = titleObj ? titleObj->gameObject().getComponent<Text>() : nullptr;
     if (!title) return;
-    if (store.getInt(keys::FREEMODE) == 1) {
+    if (freeMode == 1) {
         title->setText("自由模式");
         return;
     }
@@ -275,7 +278,10 @@ void DinosaurCount::unlockNextLevel() {
     Prefs& store = prefs();
     const int unlocked = store.getInt(keys::LevelUnlock);
     const int next = mode::unlockedAfterWin(unlocked, store.getInt(keys::Level), store.getInt(keys::NonStopMode));
-    if (next != unlocked) store.setInt(keys::LevelUnlock, next);
+    if (next == unlocked) return;
+    // One step, and a second one past a free-mode slot, each written as it is taken.
+    if (next - unlocked == 2) store.setInt(keys::LevelUnlock, unlocked + 1);
+    store.setInt(keys::LevelUnlock, next);
 }
 
 void DinosaurCount::setLine(const std::string& text) {

@@ -385,6 +385,8 @@ private:
     void runHunger();
     void runThirst();
     void setHealthTexts();
+    void setHungerTexts();
+    void setThirstTexts();
     void setLifeBarFill();
     void kickCamera(float damage);
     void tryBlock(float& damage, Transform* attacker, bool isMeleeAttack);

@@ -140,13 +140,15 @@ void FPSPlayer::createDisplays() {
         if (!showHealth) setActive(healthGuiObjInstance, false);
     }
     if (showHelpText && helpGuiObj) helpGuiObjInstance = instantiate(*helpGuiObj);
+    // Only the texts: the hunger and thirst clocks keep their scene values, so the
+    // first point comes on the interval counted from time 0, not from level start.
     if (usePlayerHunger && hungerGuiObj) {
         hungerGuiObjInstance = instantiate(*hungerGuiObj);
-        UpdateHunger(0);
+        setHungerTexts();
     }
     if (usePlayerThirst && thirstGuiObj) {
         thirstGuiObjInstance = instantiate(*thirstGuiObj);
-        UpdateThirst(0);
+        setThirstTexts();
     }
 }
 

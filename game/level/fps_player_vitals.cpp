@@ -123,8 +123,11 @@ void FPSPlayer::runHunger() {
     if (hungerGuiObjInstance) hungerGuiObjInstance->setActive(true);
     if (now() > lastHungerTime + hungerInterval) UpdateHunger(1);
     if (hungerPoints == maxHungerPoints && now() > lastStarveTime + starveInterval && hitPoints > 0) {
+        // Healing does nothing below 1 point, so a player already dead with a fraction
+        // of a point left (0 < hp < 1) would otherwise die again every interval.
+        const bool wasAlive = hitPoints >= 1;
         HealPlayer(starveDmgAmt, true);
-        if (hitPoints < 1) gameObject().sendMessage("Die");
+        if (wasAlive && hitPoints < 1) gameObject().sendMessage("Die");
         timeLastDamaged = now();
         lastStarveTime = now();
     }
@@ -138,8 +141,10 @@ void FPSPlayer::runThirst() {
     if (thirstGuiObjInstance) thirstGuiObjInstance->setActive(true);
     if (now() > lastThirstTime + thirstInterval) UpdateThirst(1);
     if (thirstPoints == maxThirstPoints && now() > lastThirstDmgTime + thirstDmgInterval && hitPoints > 0) {
+        // As with hunger: no second death for a player already below 1 point.
+        const bool wasAlive = hitPoints >= 1;
         HealPlayer(thirstDmgAmt, true);
-        if (hitPoints < 1) Die();
+        if (wasAlive && hitPoints < 1) Die();
         timeLastDamaged = now();
         lastThirstDmgTime = now();
     }
@@ -252,6 +257,8 @@ void FPSPlayer::UpdateThirst(float thirstPts) {
 }
 
 void FPSPlayer::setHealthTexts() { setDisplayTexts(healthGuiObjInstance, hitPoints); }
+void FPSPlayer::setHungerTexts() { setDisplayTexts(hungerGuiObjInstance, hungerPoints); }
+void FPSPlayer::setThirstTexts() { setDisplayTexts(thirstGuiObjInstance, thirstPoints); }
 
 void FPSPlayer::setLifeBarFill() {
     if (!lifeplayerbar || lifeplayerbar->transform().childCount() == 0) return;

@@ -88,6 +88,16 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"UnknownMap", {{{keys::Level, 3}, {keys::Map, 9}}}, 1100, 315, "scene title"}),
     [](const testing::TestParamInfo<StartCase>& p) { return std::string(p.param.name); });
 
+TEST(TrackerIntro, ShowsOnlyForAFreeModeFlagOfZeroOrOne) {
+    TestWorld w;
+    w.engine().prefs().setInt(keys::Level, 3);
+    w.engine().prefs().setInt(keys::FREEMODE, 2);
+    LevelRig level = buildLevel(w);
+    w.frames(1);
+    EXPECT_FALSE(level.begin->activeSelf());
+    EXPECT_EQ(level.title->text(), "scene title");
+}
+
 // ---------------------------------------------------------------------------------
 // The tick
 
@@ -162,8 +172,10 @@ TEST_F(TrackerTick, TargetAndZeroInTheSameTickOpenBothPanels) {
 TEST_F(TrackerTick, UnlockStepsOnANormalWin) {
     struct Case {
         int unlocked, level, nonStop, expected;
+        std::vector<int> writes;  ///< the values written to "LevelUnlock", in order
     };
-    const Case cases[] = {{9, 9, 0, 11}, {12, 5, 0, 12}, {59, 59, 0, 61}, {61, 61, 0, 61}, {9, 9, 1, 9}, {3, 3, 0, 4}};
+    const Case cases[] = {{9, 9, 0, 11, {10, 11}}, {12, 5, 0, 12, {}},      {59, 59, 0, 61, {60, 61}},
+                          {61, 61, 0, 61, {}},      {9, 9, 1, 9, {}},       {3, 3, 0, 4, {4}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "unlocked " << c.unlocked << " level " << c.level);
         TestWorld world;
@@ -171,10 +183,15 @@ TEST_F(TrackerTick, UnlockStepsOnANormalWin) {
         Keys{{{keys::Level, c.level}, {keys::LevelUnlock, c.unlocked}, {keys::NonStopMode, c.nonStop}}}.apply(world);
         LevelRig rig = buildLevel(world);
         world.frames(1);
+        std::vector<int> writes;
+        world.engine().prefs().addObserver([&](const std::string& key, const PrefValue& v) {
+            if (key == keys::LevelUnlock) writes.push_back(v.intValue);
+        });
         world.engine().prefs().setInt(keys::GoldLevel, world.engine().prefs().getInt(keys::Gold));
         world.seconds(1.5);
         EXPECT_TRUE(rig.win->activeSelf());
         EXPECT_EQ(world.engine().prefs().getInt(keys::LevelUnlock), c.expected);
+        EXPECT_EQ(writes, c.writes);
     }
 }
 

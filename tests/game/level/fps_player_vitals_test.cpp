@@ -452,6 +452,26 @@ TEST_F(PlayerVitals, HungerAndThirstAreIndependent) {
     EXPECT_EQ(player().hungerGuiObjInstance->getComponent<Text>()->text(), "1");
 }
 
+TEST_F(PlayerVitals, HungerClockIsNotResetByTheLevelStart) {
+    // The level opens 20 s into the run: the first point is already due at its first
+    // frame, the next one a hunger interval later.
+    w->seconds(20);
+    LevelOptions options;
+    options.extra = [](test::SceneBuild&, LevelRig& r) {
+        r.fpsPlayer->usePlayerHunger = true;
+        r.fpsPlayer->hungerPoints = 4;
+    };
+    w->engine().prefs().setInt(keys::focus, 1);
+    level = buildLevel(*w, options);
+    w->frames(1);
+    EXPECT_FLOAT_EQ(player().hungerPoints, 5);
+    EXPECT_EQ(player().hungerGuiObjInstance->getComponent<Text>()->text(), "5");
+    w->seconds(6.5);
+    EXPECT_FLOAT_EQ(player().hungerPoints, 5);
+    w->seconds(1.0);
+    EXPECT_FLOAT_EQ(player().hungerPoints, 6);
+}
+
 TEST_F(PlayerVitals, StarvingCostsFivePointsEveryThreeSeconds) {
     LevelOptions options;
     options.extra = [](test::SceneBuild&, LevelRig& r) { r.fpsPlayer->usePlayerHunger = true; };
@@ -474,6 +494,38 @@ TEST_F(PlayerVitals, DyingOfThirstEndsTheRun) {
     w->seconds(3.5);
     EXPECT_LT(player().hitPoints, 1);
     EXPECT_FALSE(level.weaponRoot->activeSelf());
+}
+
+TEST_F(PlayerVitals, StarvationOrThirstKillsOnlyOnce) {
+    // 5.5 points and a 5-point starvation hit leave half a point: dead, but above 0, so
+    // the starvation test keeps running every interval; it must not kill again.
+    struct Case {
+        const char* name;
+        bool hunger;
+    };
+    for (const Case c : {Case{"hunger", true}, Case{"thirst", false}}) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        LevelOptions options;
+        options.extra = [&c](test::SceneBuild&, LevelRig& r) {
+            r.fpsPlayer->usePlayerHunger = c.hunger;
+            r.fpsPlayer->usePlayerThirst = !c.hunger;
+        };
+        load({}, options);
+        player().hungerPoints = player().maxHungerPoints;
+        player().thirstPoints = player().maxThirstPoints;
+        player().hitPoints = 5.5f;
+        w->seconds(3.5);
+        EXPECT_FLOAT_EQ(player().hitPoints, 0.5f);
+        const auto deaths = [&] {
+            const std::vector<std::string> sounds = played(otherfx());
+            return std::count(sounds.begin(), sounds.end(), "die");
+        };
+        EXPECT_EQ(deaths(), 1);
+        w->seconds(9.0);
+        EXPECT_EQ(deaths(), 1);
+        EXPECT_FLOAT_EQ(player().hitPoints, 0.5f);
+    }
 }
 
 }  // namespace

@@ -147,11 +147,12 @@ void Final::chooseNextMap(int level) {
     const int assault = prefs().getInt(keys::Assault);
     const int survival = prefs().getInt(keys::SurvivalMode);
     const int nonStop = prefs().getInt(keys::NonStopMode);
-    if (assault == 0 && survival == 0 && nonStop == 0 && level > 10) {
-        // Levels up to 10 keep the map; above 60 the last location stands until the
+    if (assault == 0 && survival == 0 && nonStop == 0) {
+        // One write for each block of ten levels passed (1 above 10, 2 above 20 ...):
+        // levels up to 10 keep the map; above 60 the last location stands until the
         // random draw below replaces it.
-        const int lastMap = mode::normalMapCount - 1;
-        prefs().setInt(keys::Map, level >= firstRandomMapLevel ? lastMap : mode::mapOfLevel(level));
+        for (int map = 1; map < mode::normalMapCount; ++map)
+            if (level > 10 * map) prefs().setInt(keys::Map, map);
     }
     if ((level >= firstRandomMapLevel && assault == 0) || nonStop == 1 || survival == 1)
         prefs().setInt(keys::Map, random().range(0, mode::normalMapCount));

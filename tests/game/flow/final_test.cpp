@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/common/store_keys.h"
 #include "game/level/activatenext.h"
 #include "game/level/dinosaur_count.h"
@@ -152,6 +154,54 @@ TEST_F(FinalOpeningTest, ThePanelOpensOncePerActivation) {
     EXPECT_EQ(rig->winPanel->Kills->text(), "9");
 }
 
+// The player's death clears a running bullet time, so the lose panel's own second of
+// it starts afresh; with bullet time switched off it ends at once without slowing the
+// game.
+TEST(FinalAfterDeathTest, TheLosePanelsBulletTimeStartsAfreshAfterDeath) {
+    struct Case {
+        const char* name;
+        bool bulletTimeOn;
+    };
+    const Case cases[] = {{"bullet time on", true}, {"bullet time switched off", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld w;
+        setKey(w, keys::focus, 1);
+        setKey(w, keys::Level, 1);
+        setKey(w, keys::playads2, 1);
+        setKey(w, keys::SurvivalMode, 1);
+        ResultLevel rig(w);
+        w.frames(3);
+        FPSPlayer& player = *rig.level.fpsPlayer;
+        player.allowBulletTime = c.bulletTimeOn;
+        if (c.bulletTimeOn) {
+            // A long bullet time of the player's own is running when the player dies.
+            player.ActivateBulletTime(100);
+            w.seconds(1);
+            ASSERT_TRUE(player.bulletTimeActive);
+            ASSERT_LT(w.time().timeScale(), 1);
+        }
+
+        player.ApplyDamage(250, nullptr, false);
+        EXPECT_FALSE(player.bulletTimeActive) << "death clears the running bullet time";
+        for (int frame = 0; frame < 60 * 20 && !rig.level.lose->activeSelf(); ++frame) w.frames(1);
+        ASSERT_TRUE(rig.level.lose->activeSelf());
+        EXPECT_EQ(key(w, keys::EndLevel), 1);
+        EXPECT_TRUE(player.bulletTimeActive) << "the panel's own second of bullet time";
+
+        double lowestScale = w.time().timeScale();
+        for (int frame = 0; frame < 60 * 6; ++frame) {
+            w.frames(1);
+            lowestScale = std::min(lowestScale, w.time().timeScale());
+        }
+        EXPECT_FALSE(player.bulletTimeActive) << "one second, not the rest of the player's hundred";
+        EXPECT_DOUBLE_EQ(w.time().timeScale(), 1);
+        if (!c.bulletTimeOn) {
+            EXPECT_DOUBLE_EQ(lowestScale, 1) << "switched off: the game is not slowed";
+        }
+    }
+}
+
 TEST(FinalLinesTest, TheTimeLineShowsWholeMinutesAndSeconds) {
     struct Case {
         float elapsed;
@@ -267,6 +317,19 @@ TEST(FinalNextTest, RandomMapsVaryAcrossSeeds) {
         ++seen[static_cast<std::size_t>(map)];
     }
     for (int m = 0; m < 6; ++m) EXPECT_GT(seen[static_cast<std::size_t>(m)], 0) << "map " << m;
+}
+
+TEST(FinalNextTest, TheMapIsWrittenForEachBlockOfTenLevelsPassed) {
+    TestWorld w;
+    Final* f = makeBarePanel(w, true);
+    setKey(w, keys::playads2, 1);
+    setKey(w, keys::Level, 27);  // next is 28, past the blocks of 10 and 20
+    StoreWrites writes(w);
+    f->NextLevel();
+    std::vector<int> maps;
+    for (const auto& [k, v] : writes.all())
+        if (k == keys::Map) maps.push_back(v);
+    EXPECT_EQ(maps, (std::vector<int>{1, 2}));
 }
 
 TEST(FinalNextTest, SurvivalCarriesTheLivingMorvaFiguresIntoTheNextWave) {

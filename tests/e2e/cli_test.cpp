@@ -50,6 +50,20 @@ TEST_F(CliTest, SimRunsTheDemoSceneAndPrintsItsTrace) {
     EXPECT_NE(r.out.find("end scene=Demo frames=5"), std::string::npos) << r.out;
 }
 
+TEST_F(CliTest, ScriptActionsThatFindNothingAreLoggedWithTheirLine) {
+    // The demo scene has no player and no buttons: every input action fails, visibly.
+    write(dir / "s.txt", "at 0.1 set Level 4\n"
+                         "at 0.2 click \"Canvas/Nope\"\n"
+                         "at 0.3 tap nonsense\n"
+                         "at 0.4 aim \"Nobody\"\n");
+    const RunResult r = run("sim --memory --scene Demo --seconds 1 --json --script " + quoted(dir / "s.txt"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find(R"("key":"Level","value":4)"), std::string::npos) << r.out;
+    for (const char* line : {R"(script line 2: click \"Canvas/Nope\": not found)", R"(script line 3: tap \"nonsense\": not found)",
+                             R"(script line 4: aim \"Nobody\": not found)"})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+}
+
 TEST_F(CliTest, FailuresExitWithOneAndOneLineNamingTheCause) {
     write(dir / "broken/build.json", R"({"scenes": ["Bad"]})");
     write(dir / "broken/scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "NoSuchThing"}]}]})");

@@ -37,22 +37,24 @@ Autopilot& Autopilot::install(Engine& engine) {
     return *object->addComponent<Autopilot>();
 }
 
-bool findPlayerRig(Engine& engine, PlayerRig& rig) {
-    GameObject* cameraObject = engine.find(fpskit_names::mainCamera);
-    CameraRig* cameraRig = cameraObject ? cameraObject->getComponent<CameraRig>() : nullptr;
+bool findPlayerRig(Engine& engine, PlayerRig& rig) { return playerRigOf(CameraRig::find(engine), rig); }
+
+bool playerRigOf(CameraRig* cameraRig, PlayerRig& rig) {
     if (!cameraRig || !cameraRig->playerObj) return false;
     rig.player = cameraRig->playerObj.get();
-    rig.camera = &cameraObject->transform();
-    rig.input = rig.player->getComponentInChildren<InputMapper>();
+    rig.camera = &cameraRig->transform();
+    rig.input = cameraRig->input();
     rig.look = rig.player->getComponentInChildren<MouseLook>();
     if (!rig.look)
         if (Transform* parent = rig.camera->parent()) rig.look = parent->gameObject().getComponent<MouseLook>();
     return rig.input != nullptr;
 }
 
-NpcBrainLink* Autopilot::nearestHostile(const Vec3& from) const {
-    GameObject* manager = engine().find(fpskit_names::npcManager);
-    NpcRegistry* registry = manager ? manager->getComponent<NpcRegistry>() : nullptr;
+NpcBrainLink* Autopilot::nearestHostile(const Vec3& from) {
+    // Found once per level: the handle expires with the level's scene.
+    if (!registry_)
+        if (GameObject* manager = engine().find(fpskit_names::npcManager)) registry_ = manager->getComponent<NpcRegistry>();
+    NpcRegistry* registry = registry_.get();
     if (!registry) return nullptr;
     NpcBrainLink* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
@@ -138,7 +140,8 @@ void Autopilot::pressResultButton() {
 
 void Autopilot::update() {
     Rig rig;
-    const bool haveRig = findPlayerRig(engine(), rig);
+    if (!cameraRig_) cameraRig_ = CameraRig::find(engine());
+    const bool haveRig = playerRigOf(cameraRig_.get(), rig);
     if (prefs().getInt(keys::EndLevel) == 1) {
         if (haveRig) idle(rig);
         if (resultSeenAt_ < 0) resultSeenAt_ = time().unscaledTime();

@@ -20,14 +20,17 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/object.h"
 
 namespace duskfall {
 
+class CameraRig;
 class Engine;
 class GameObject;
 class InputMapper;
 class MouseLook;
 class NpcBrainLink;
+class NpcRegistry;
 class Transform;
 
 /// The parts of the player's rig a driver steers through.
@@ -39,6 +42,8 @@ struct PlayerRig {
 };
 /// Finds the rig through "Main Camera"'s CameraRig; false when the level has none.
 bool findPlayerRig(Engine& engine, PlayerRig& rig);
+/// The same from a camera rig already found (null: false).
+bool playerRigOf(CameraRig* cameraRig, PlayerRig& rig);
 /// Sets the look axis so that the view turns toward `point` this frame (as far as the
 /// look's speed allows in `realDelta` seconds); returns the angle left between the
 /// view and the point, in degrees.
@@ -58,13 +63,15 @@ public:
 
 private:
     using Rig = PlayerRig;
-    NpcBrainLink* nearestHostile(const Vec3& from) const;
+    NpcBrainLink* nearestHostile(const Vec3& from);
     Vec3 nextWaypoint(const Vec3& from, const Vec3& to) const;
     bool clearShot(const Rig& rig, const Vec3& aimPoint, const Transform& target) const;
     void pressResultButton();
     void idle(const Rig& rig);
 
     double resultSeenAt_ = -1;
+    Ref<CameraRig> cameraRig_;
+    Ref<NpcRegistry> registry_;
 };
 
 }  // namespace duskfall

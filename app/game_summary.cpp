@@ -52,22 +52,9 @@ Value GameSummary::toValue() const {
 }
 
 std::string GameSummary::text() const {
-    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on chains of + here.
-    std::string out = "mode ";
-    out += mode;
-    out += ", map ";
-    out += std::to_string(map);
-    out += ", level ";
-    out += std::to_string(level);
-    out += ", score ";
-    out += std::to_string(score);
-    out += "/";
-    out += std::to_string(target);
-    out += ", kills ";
-    out += kills >= 0 ? std::to_string(kills) : std::string("-");
-    out += ", outcome ";
-    out += outcome;
-    return out;
+    return "mode " + mode + ", map " + std::to_string(map) + ", level " + std::to_string(level) + ", score " +
+           std::to_string(score) + "/" + std::to_string(target) + ", kills " +
+           (kills >= 0 ? std::to_string(kills) : std::string("-")) + ", outcome " + outcome;
 }
 
 }  // namespace duskfall

@@ -243,11 +243,8 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     result.simulatedSeconds = engine.time().time();
     result.runSeconds = engine.time().unscaledTime();
     if (!resultSeen) result.game = readGameSummary(engine);
-    if (!plan.dumpNavFile.empty() && !engine.module<Navigation>().writeSvg(plan.dumpNavFile)) {
-        std::string why = "cannot write the navigation dump ";
-        why += plan.dumpNavFile;
-        throw CommandError(why);
-    }
+    if (!plan.dumpNavFile.empty() && !engine.module<Navigation>().writeSvg(plan.dumpNavFile))
+        throw CommandError("cannot write the navigation dump " + plan.dumpNavFile);
     Value end = Value::object({{"scene", result.scene},
                                {"frames", static_cast<std::int64_t>(result.frames)},
                                {"reason", result.stopReason}});

@@ -1,10 +1,8 @@
 #include "game/level/dinosaur_count.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "game/common/game_mode.h"
 #include "game/common/store_keys.h"
+#include "game/level/clock_text.h"
 #include "game/level/fps_player.h"
 #include "game/level/hud_panel.h"
 #include "platform/core/engine.h"
@@ -18,15 +16,6 @@
 namespace duskfall {
 
 namespace {
-
-/// "{0:00}:{1:00}" of whole minutes and seconds.
-std::string minutesAndSeconds(float seconds) {
-    const float m = std::floor(seconds / 60.0f);
-    const float s = std::floor(seconds - 60.0f * m);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d", static_cast<int>(m), static_cast<int>(s));
-    return buf;
-}
 
 void setActive(const Ref<GameObject>& object, bool active) {
     if (object) object->setActive(active);

@@ -1,18 +1,16 @@
 #include "game/level/final.h"
 
-#include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "game/common/game_mode.h"
 #include "game/common/scene_names.h"
 #include "game/common/store_keys.h"
+#include "game/level/clock_text.h"
 #include "game/level/dinosaur_count.h"
 #include "game/level/fps_player.h"
 #include "game/level/wave_manager.h"
 #include "platform/core/engine.h"
 #include "platform/fpskit/camera_rig.h"
-#include "platform/fpskit/kit_names.h"
 #include "platform/fpskit/mouse_look.h"
 #include "platform/media/audio_source.h"
 #include "platform/scene/scene_manager.h"
@@ -26,15 +24,6 @@ constexpr int nextButtonFontSize = 40;
 constexpr float finishingBulletTime = 1;
 // Above the last location block, normal play moves on to random locations.
 constexpr int firstRandomMapLevel = 61;
-
-/// "{0:00}:{1:00}" of whole minutes and seconds: 125 s reads "02:05".
-std::string minutesAndSeconds(float seconds) {
-    const int m = static_cast<int>(std::floor(seconds / 60));
-    const int s = static_cast<int>(std::floor(seconds - 60.0f * static_cast<float>(m)));
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%02d:%02d", m, s);
-    return buffer;
-}
 
 }  // namespace
 
@@ -79,8 +68,7 @@ Routine Final::delayinit() {
 void Final::freezeOutcome() {
     prefs().setInt(keys::EndLevel, 1);
     if (!playerObj)
-        if (GameObject* camera = find(fpskit_names::mainCamera))
-            if (auto* rig = camera->getComponent<CameraRig>()) playerObj = rig->playerObj;
+        if (CameraRig* rig = CameraRig::find(engine())) playerObj = rig->playerObj;
     if (playerObj)
         if (auto* state = playerObj->getComponent<FPSPlayer>()) state->invulnerable = true;
     if (pause) pause->setActive(false);

@@ -7,7 +7,6 @@
 #include "game/level/hud_panel.h"
 #include "platform/core/engine.h"
 #include "platform/fpskit/camera_rig.h"
-#include "platform/fpskit/kit_names.h"
 #include "platform/touch/touch_names.h"
 #include "platform/ui/text.h"
 
@@ -25,8 +24,7 @@ constexpr Color kGreen{0, 1, 0, 1};
 void GoldText::start() {
     basePanel = find(touch_names::controlPanel);
     if (!playerObj)
-        if (GameObject* camera = find(fpskit_names::mainCamera))
-            if (auto* rig = camera->getComponent<CameraRig>()) playerObj = rig->playerObj;
+        if (CameraRig* rig = CameraRig::find(engine())) playerObj = rig->playerObj;
     if (first) attachToPanel();
 }
 

@@ -5,7 +5,6 @@
 #include "game/level/hud_panel.h"
 #include "platform/core/engine.h"
 #include "platform/fpskit/camera_rig.h"
-#include "platform/fpskit/kit_names.h"
 #include "platform/touch/touch_names.h"
 #include "platform/ui/text.h"
 
@@ -23,8 +22,7 @@ constexpr Color kYellow{1, 0.92156863f, 0.015686275f, 1};
 void Goldtext2::start() {
     basePanel = find(touch_names::controlPanel);
     if (!playerObj)
-        if (GameObject* camera = find(fpskit_names::mainCamera))
-            if (auto* rig = camera->getComponent<CameraRig>()) playerObj = rig->playerObj;
+        if (CameraRig* rig = CameraRig::find(engine())) playerObj = rig->playerObj;
     attachToPanel();
 }
 

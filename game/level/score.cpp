@@ -19,11 +19,6 @@ namespace {
 constexpr int kAmmoLimit = 1000;
 constexpr int kAmmoCap = 999;
 
-CameraRig* cameraRig(Engine& engine) {
-    GameObject* camera = engine.find(fpskit_names::mainCamera);
-    return camera ? camera->getComponent<CameraRig>() : nullptr;
-}
-
 }  // namespace
 
 void Score::onEnable() {
@@ -53,7 +48,7 @@ void Score::showText() {
 
 void Score::addAmmunition() {
     weapon = prefs().getInt(keys::Weapon);
-    CameraRig* rig = cameraRig(engine());
+    CameraRig* rig = CameraRig::find(engine());
     WeaponInventory* inventory = rig ? rig->inventory() : nullptr;
     WeaponController* controller = inventory ? inventory->controllerAt(weapon) : nullptr;
     if (!controller) return;
@@ -67,7 +62,7 @@ void Score::addToScore() {
 }
 
 void Score::refreshScoreLine() {
-    CameraRig* rig = cameraRig(engine());
+    CameraRig* rig = CameraRig::find(engine());
     FPSPlayer* player = rig ? rig->playerPart<FPSPlayer>() : nullptr;
     if (!player) {
         if (GameObject* o = find("FPS Player")) player = o->getComponent<FPSPlayer>();

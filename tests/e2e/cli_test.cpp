@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -26,14 +25,8 @@ void write(const fs::path& file, const std::string& text) { duskfall::test::writ
 
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("duskfall-cli-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    duskfall::test::TempDir tmp{"duskfall-cli"};
+    const fs::path dir = tmp.path();
 };
 
 TEST_F(CliTest, UsageErrorsExitWithTwo) {

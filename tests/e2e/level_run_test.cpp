@@ -3,8 +3,6 @@
 // reproducibility of runs.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -29,15 +27,9 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 class LevelRunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("duskfall-level-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string path(const std::string& name) const { return "'" + (dir / name).string() + "'"; }
-    fs::path dir;
+    std::string path(const std::string& name) const { return test::quoted(dir / name); }
+    test::TempDir tmp{"duskfall-level"};
+    const fs::path dir = tmp.path();
 };
 
 /// A normal-mode run of House from the loading scene, zombies chosen.

@@ -1,12 +1,8 @@
 #include "tests/support/test_world.h"
 
-#include <atomic>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
-
-#include <unistd.h>
 
 #include "platform/core/json.h"
 #include "platform/scene/content.h"
@@ -75,19 +71,7 @@ std::shared_ptr<const ComponentRegistry> testRegistry() {
 // ---------------------------------------------------------------------------------
 // ContentDir
 
-ContentDir::ContentDir() {
-    static std::atomic<int> counter{0};
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("duskfall-content-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-             std::to_string(random()));
-    std::filesystem::create_directories(path_ / "scenes");
-}
-
-ContentDir::~ContentDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
+ContentDir::ContentDir() { std::filesystem::create_directories(path() / "scenes"); }
 
 void ContentDir::buildList(const std::vector<std::string>& scenes) {
     Value::Array names;
@@ -98,7 +82,7 @@ void ContentDir::buildList(const std::vector<std::string>& scenes) {
 void ContentDir::scene(const std::string& name, const std::string& json) { write("scenes/" + name + ".json", json); }
 
 void ContentDir::write(const std::string& relative, const std::string& text) {
-    const auto file = path_ / relative;
+    const auto file = path() / relative;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out << text;

@@ -32,6 +32,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/reflection.h"
 #include "platform/prefs/preference_store.h"
+#include "tests/support/temp_dir.h"
 
 namespace duskfall::test {
 
@@ -150,11 +151,8 @@ private:
 class ContentDir {
 public:
     ContentDir();
-    ~ContentDir();
-    ContentDir(const ContentDir&) = delete;
-    ContentDir& operator=(const ContentDir&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return dir_.path(); }
     /// Writes build.json listing `scenes` in build order.
     void buildList(const std::vector<std::string>& scenes);
     void scene(const std::string& name, const std::string& json);
@@ -162,7 +160,7 @@ public:
     void write(const std::string& relative, const std::string& text);
 
 private:
-    std::filesystem::path path_;
+    TempDir dir_{"duskfall-content"};
 };
 
 struct TestWorldOptions {

@@ -20,13 +20,6 @@
 namespace duskfall {
 namespace {
 
-/// "A<i>"; appended, not concatenated: GCC 12 warns falsely (-Wrestrict) on "A" + s.
-std::string agentName(int i) {
-    std::string name = "A";
-    name += std::to_string(i);
-    return name;
-}
-
 using test::SceneBuild;
 using test::TestWorld;
 using ::testing::HasSubstr;
@@ -296,7 +289,7 @@ TEST_F(NavTest, CrowdGrowsPastItsFirstCapacityKeepingPaths) {
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < 150; ++i) {
         const float x = -9 + static_cast<float>(i % 15) * 1.2f, z = 2 + static_cast<float>(i / 15) * 0.75f;
-        agents.push_back(agent(agentName(i), {x, 0, z}));
+        agents.push_back(agent("A" + std::to_string(i), {x, 0, z}));
     }
     std::size_t onMesh = 1;
     for (NavMeshAgent* a : agents) onMesh += a->isOnNavMesh() ? 1 : 0;
@@ -319,7 +312,7 @@ TEST_F(NavTest, EqualInputsGiveEqualWalks) {
         world.loadScene("Level");
         std::vector<NavMeshAgent*> agents;
         for (int i = 0; i < 6; ++i) {
-            GameObject* o = world.make(agentName(i));
+            GameObject* o = world.make("A" + std::to_string(i));
             o->transform().setPosition({-5 + 2.0f * static_cast<float>(i), 0, -5});
             agents.push_back(world.add<NavMeshAgent>(o));
             agents.back()->setDestination({5 - 2.0f * static_cast<float>(i), 0, 5});

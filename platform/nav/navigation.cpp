@@ -149,6 +149,20 @@ NavMeshSettings readSettings(const Value& sceneSettings, NavMeshSettings s) {
     return s;
 }
 
+// Grid alignment. Levels are laid out on round numbers, so wall faces tend to lie on
+// multiples of the cell size. Were the grid to start at the geometry's lowest corner,
+// such faces would fall on cell borders, and which cell takes a face on a border
+// depends on the side it faces: the walls on the low side would keep one cell more
+// clearance than the ones on the high side. Centring the cells on multiples of the cell
+// size puts those faces inside cells, the same way on every side, and makes the voxels
+// of a level the same wherever its bounds happen to lie. The bounds only grow.
+void alignGridToCellCentres(float* bmin, float* bmax, float cs) {
+    for (int axis : {0, 2}) {
+        bmin[axis] = (std::floor(bmin[axis] / cs - 0.5f) + 0.5f) * cs;
+        bmax[axis] = (std::ceil(bmax[axis] / cs - 0.5f) + 0.5f) * cs;
+    }
+}
+
 // Detour's own copy of the mesh after a successful bake.
 struct BakedMesh {
     std::unique_ptr<dtNavMesh, DetourFreer> mesh;
@@ -165,6 +179,7 @@ bool buildNavMesh(const TriangleSoup& soup, const NavMeshSettings& s, BakedMesh&
     cfg.cs = s.cellSize;
     const float longest = std::max(cfg.bmax[0] - cfg.bmin[0], cfg.bmax[2] - cfg.bmin[2]);
     cfg.cs = std::max(cfg.cs, longest / static_cast<float>(kMaxGridSide));
+    alignGridToCellCentres(cfg.bmin, cfg.bmax, cfg.cs);
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = s.maxSlope;
     cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
@@ -245,14 +260,41 @@ bool buildNavMesh(const TriangleSoup& soup, const NavMeshSettings& s, BakedMesh&
     return true;
 }
 
+// Crowd steering, tuned so that hunters close in on a standing player as a pack
+// instead of waiting in line behind the first one to arrive:
+//  - an agent heeds the neighbours within kCollisionQueryRadii of its own radii
+//    (avoidance and separation look no further);
+//  - separation spreads agents that walk together, but round a destination others
+//    already stand at it holds a latecomer off at walking pace (about 4 m from the
+//    target with the weight 2 and the range of 12 radii of the crowd's samples). So
+//    it has weight kSeparationWeight until an agent comes within
+//    kSeparationFadeStart query ranges of its destination and fades out completely
+//    by kSeparationFadeEnd query ranges;
+//  - avoidance looks kAvoidanceHorizon seconds ahead: time enough to steer round an
+//    agent coming the other way, but agents standing round the destination no longer
+//    keep a latecomer circling at a distance.
+constexpr float kCollisionQueryRadii = 8.0f;
+constexpr float kPathOptimizationRadii = 30.0f;
+constexpr float kSeparationWeight = 1.0f;
+constexpr float kSeparationFadeStart = 2.0f;
+constexpr float kSeparationFadeEnd = 1.0f;
+constexpr float kAvoidanceHorizon = 1.0f;
+
+/// The separation weight of an agent `toDestination` metres from its destination.
+float separationWeight(float toDestination, float collisionQueryRange) {
+    const float start = kSeparationFadeStart * collisionQueryRange;
+    const float end = kSeparationFadeEnd * collisionQueryRange;
+    return kSeparationWeight * std::clamp((toDestination - end) / (start - end), 0.0f, 1.0f);
+}
+
 void fillAvoidanceParams(dtObstacleAvoidanceParams& p, const AvoidanceSettings& a) {
-    // The crowd's defaults, with the sampling of the chosen quality.
+    // The crowd's defaults but for the horizon, with the sampling of the chosen quality.
     p.velBias = 0.4f;
     p.weightDesVel = 2.0f;
     p.weightCurVel = 0.75f;
     p.weightSide = 0.75f;
     p.weightToi = 2.5f;
-    p.horizTime = 2.5f;
+    p.horizTime = kAvoidanceHorizon;
     p.gridSize = 33;
     p.adaptiveDivs = static_cast<unsigned char>(a.adaptiveDivisions);
     p.adaptiveRings = static_cast<unsigned char>(a.adaptiveRings);
@@ -493,9 +535,9 @@ dtCrowdAgentParams crowdParams(const NavMeshAgent& agent) {
     p.height = agent.height();
     p.maxAcceleration = agent.acceleration();
     p.maxSpeed = agent.isStopped() ? 0.0f : agent.speed();
-    p.collisionQueryRange = agent.radius() * 12.0f;
-    p.pathOptimizationRange = agent.radius() * 30.0f;
-    p.separationWeight = 2.0f;
+    p.collisionQueryRange = agent.radius() * kCollisionQueryRadii;
+    p.pathOptimizationRange = agent.radius() * kPathOptimizationRadii;
+    p.separationWeight = kSeparationWeight;  // faded near the destination every frame
     const AvoidanceSettings a = Navigation::avoidanceSettings(agent.obstacleAvoidanceType());
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
     if (a.enabled) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
@@ -676,6 +718,7 @@ float Navigation::remainingDistance(const NavMeshAgent& agent) const {
 void Navigation::frameUpdate(double dt) {
     if (!backend_->ready() || dt <= 0) return;
     readAgentInputs();
+    fadeSeparationNearDestinations();
     backend_->crowd->update(static_cast<float>(dt), nullptr);
     writeAgentOutputs(static_cast<float>(dt));
 }
@@ -691,6 +734,19 @@ void Navigation::readAgentInputs() {
         const Vec3 target = agent->destination_;
         backend_->crowd->removeAgent(agent->crowdIndex_);
         if (placeAgent(*agent, agent->transform().position()) && hadPath) requestAgain(*agent, target);
+    }
+}
+
+void Navigation::fadeSeparationNearDestinations() {
+    for (NavMeshAgent* agent : agents_) {
+        if (agent->crowdIndex_ < 0) continue;
+        dtCrowdAgent* ag = backend_->crowd->getEditableAgent(agent->crowdIndex_);
+        if (!ag || !ag->active) continue;
+        const bool going = agent->request_ != PathRequestState::None && !agent->arrived_;
+        Vec3 toDestination = agent->destination_ - toVec(ag->npos);
+        toDestination.y = 0;
+        ag->params.separationWeight =
+            going ? separationWeight(glm::length(toDestination), ag->params.collisionQueryRange) : kSeparationWeight;
     }
 }
 

@@ -114,6 +114,7 @@ private:
     bool placeAgent(NavMeshAgent& agent, const Vec3& position);
     void growCrowd();
     void readAgentInputs();
+    void fadeSeparationNearDestinations();
     void writeAgentOutputs(float dt);
 
     Engine& engine_;

@@ -407,6 +407,61 @@ TEST(NavBake, GeometryOnBodiesInactiveOrTriggersIsNotWalkable) {
     }
 }
 
+TEST(NavBake, AWalledRoomBakesAsSymmetricAsItsWalls) {
+    // Walls laid out on round numbers put their faces on multiples of the cell size;
+    // the mesh must keep the same clearance from every one of them.
+    struct Case {
+        const char* name;
+        float cellSize;
+        Vec2 centre;
+        float inner;  ///< half width of the room inside its walls
+    } cases[] = {
+        {"the House's size", 0.2f, {0, 0}, 15.8f},
+        {"off the origin, coarse cells", 0.25f, {10, -6}, 6},
+        {"small room, fine cells", 0.1f, {-3, 4}, 2.5f},
+    };
+    constexpr float kWall = 0.4f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld w;
+        installNavigation(w.engine());
+        Navigation& nav = w->module<Navigation>();
+        NavMeshSettings settings;
+        settings.agentRadius = 0.4f;
+        settings.agentHeight = 1.8f;
+        settings.cellSize = c.cellSize;
+        settings.cellHeight = 0.1f;
+        nav.setSettings(settings);
+        auto box = [&](const char* name, const Vec3& at, const Vec3& size) {
+            GameObject* o = w.make(name);
+            o->transform().setPosition(at);
+            w.add<BoxCollider>(o)->setSize(size);
+        };
+        const float outer = 2 * (c.inner + kWall);
+        const float wallAt = c.inner + kWall / 2;
+        box("Floor", {c.centre.x, -0.1f, c.centre.y}, {2 * c.inner, 0.2f, 2 * c.inner});
+        box("East", {c.centre.x + wallAt, 1.5f, c.centre.y}, {kWall, 3, outer});
+        box("West", {c.centre.x - wallAt, 1.5f, c.centre.y}, {kWall, 3, outer});
+        box("North", {c.centre.x, 1.5f, c.centre.y + wallAt}, {outer, 3, kWall});
+        box("South", {c.centre.x, 1.5f, c.centre.y - wallAt}, {outer, 3, kWall});
+        ASSERT_TRUE(nav.bake());
+
+        Vec2 lo(1e9f), hi(-1e9f);
+        for (const auto& loop : nav.polygons())
+            for (const Vec3& p : loop) {
+                lo = glm::min(lo, Vec2(p.x, p.z));
+                hi = glm::max(hi, Vec2(p.x, p.z));
+            }
+        for (int axis = 0; axis < 2; ++axis) {
+            SCOPED_TRACE(axis == 0 ? "x" : "z");
+            const float low = c.centre[axis] - lo[axis], high = hi[axis] - c.centre[axis];
+            EXPECT_NEAR(low, high, 0.01f);
+            // The clearance is the agent radius, to the cell.
+            EXPECT_NEAR(high, c.inner - settings.agentRadius, c.cellSize + 0.01f);
+        }
+    }
+}
+
 TEST_F(NavTest, DumpWritesPolygonsAndAgentPathsAsSvg) {
     NavMeshAgent* a = agent("Walker", {0, 0, -5});
     a->setDestination({0, 0, 5});

@@ -51,6 +51,10 @@ void AI::onEnable() {
     attackedTime = -16;
     if (jokeFx) jokePlaying = -2 * jokeFx->length;  // a joke counts as long finished
     collisionState = false;
+    // A shot or a turn cut short by switching the NPC off never finishes: its routine
+    // stopped with the object. Left set, the flags would hold the NPC still for good.
+    attackFinished = true;
+    turning = false;
 
     createVoiceSources();
     searchMask = 1059841;

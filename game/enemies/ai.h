@@ -391,6 +391,8 @@ private:
     void measureTarget();
     void castSight();
     bool playerBehindUnnoticed() const;
+    /// Faction 1 and not attacked by the player: the player blocks its sight.
+    bool friendlyToThePlayer() const;
     void walkSightHits();
     void listenToTargetAttacking();
     void runClosestTargetQuery();

@@ -3,13 +3,17 @@
 //
 // Sight is one cast per test, all hits collected, against props and walls (layers 0,
 // 2 and 3): NPCs and the player sit on layers 13 and 11 and never block their own
-// line of sight. The test runs only from the routines' ticks.
+// line of sight. A friendly NPC the player has not attacked also casts against the
+// player's layer, so that the player's body or lean collider between it and another
+// NPC blocks its sight: it must not shoot through the player. The test runs only from
+// the routines' ticks.
 
 #include "game/enemies/ai.h"
 
 #include "game/level/fps_player.h"
 #include "platform/core/engine.h"
 #include "platform/fpskit/weapon_inventory.h"
+#include "platform/fpskit/kit_names.h"
 #include "platform/fpskit/weapon_controller.h"
 #include "platform/fpskit/player_motor.h"
 #include "platform/fpskit/npc_registry.h"
@@ -23,6 +27,8 @@ namespace {
 
 /// Layers 0, 2 and 3: what blocks an NPC's line of sight.
 constexpr std::uint32_t kSightMask = 13;
+/// The player's layer, where the body capsule and the lean collider are.
+constexpr std::uint32_t kPlayerLayerMask = 1u << fpskit_names::playerLayer;
 /// Seconds during which an attacked NPC keeps its widened senses.
 constexpr float kAlertSeconds = 6;
 
@@ -161,19 +167,20 @@ void AI::castSight() {
     if (!physics) return;
     const float agentRadius = agent ? agent->radius() : 0.0f;
     const Vec3 eye = eyePosition();
+    const std::uint32_t mask = friendlyToThePlayer() ? kSightMask | kPlayerLayerMask : kSightMask;
     // The body is looked at with a fat sphere, the lean object with a thin one, other
     // targets with a plain ray. `hits` is reused from test to test.
     if (targetIsPlayerBody() || targetIsLeanObject()) {
         const float radius = agentRadius * (targetIsPlayerBody() ? 0.35f : 0.1f);
         if (radius > 0) {
             physics->sphereCastAll({.origin = eye, .radius = radius, .direction = targetDirection,
-                                    .maxDistance = targetDistance, .mask = kSightMask},
+                                    .maxDistance = targetDistance, .mask = mask},
                                    hits);
             return;
         }
     }
     physics->raycastAll(
-        {.origin = eye, .direction = targetDirection, .maxDistance = targetDistance, .mask = kSightMask}, hits);
+        {.origin = eye, .direction = targetDirection, .maxDistance = targetDistance, .mask = mask}, hits);
 }
 
 bool AI::playerBehindUnnoticed() const {
@@ -184,8 +191,10 @@ bool AI::playerBehindUnnoticed() const {
     return glm::dot(toTarget, transform().forward()) < -0.45f;
 }
 
+bool AI::friendlyToThePlayer() const { return factionNum == 1 && !playerAttacked; }
+
 void AI::walkSightHits() {
-    const bool friendlyUnprovoked = factionNum == 1 && !playerAttacked;
+    const bool friendlyUnprovoked = friendlyToThePlayer();
     for (const RaycastHit& hit : hits) {
         if (!hit.collider) continue;
         const Transform& t = hit.collider->transform();

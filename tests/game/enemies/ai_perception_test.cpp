@@ -241,29 +241,43 @@ TEST(AiPerception, ThePlayerBehindRuleComesBeforeDriving) {
     EXPECT_TRUE(npc->playerIsBehind);
 }
 
-TEST(AiPerception, AFriendlyNpcAimingAtAnotherNpcIsBlockedByThePlayersLeanCollider) {
-    NpcWorld w({.playerPosition = {0, 0, 5}});
-    // The lean collider at the NPCs' eye height, on a layer the sight cast sees.
-    w.lean->transform().setLocalPosition({0, 0.4f, 0});
-    w.lean->setLayer(2);
-    auto* leanCol = w.world().add<SphereCollider>(w.lean);
-    leanCol->setRadius(0.3f);
-    w.motor->leanCol = leanCol;
-    w.physics->syncTransforms();
+struct PlayerInTheWayCase {
+    const char* name;
+    int faction;
+    Vec3 player;     ///< the player's feet; the body capsule stands 0 to 2 m above them
+    Vec3 leanLocal;  ///< the lean collider, relative to the player
+    bool visible;
+};
 
-    AI* friendly = inertNpc(w, 1);
-    AI* enemy = inertNpc(w, 2, 180, {0, 0, 10}, "Enemy");
-    w.seconds(1.1);
-    friendly->target = &enemy->transform();
-    friendly->TargetAIComponent = enemy;
-    friendly->targetEyeHeight = enemy->eyeHeight;
-    friendly->CanSeeTarget();
-    EXPECT_FALSE(friendly->targetVisible);
-    EXPECT_TRUE(friendly->sightBlocked);
+TEST(AiPerception, AFriendlyNpcAimingAtAnotherNpcIsBlockedByThePlayersBodyOrLeanCollider) {
+    // Both on the player's layer, as on the rig; the enemy stands 10 m ahead of the ally.
+    const PlayerInTheWayCase cases[] = {
+        {"body in the way", 1, {0, 0, 5}, {0, 1.6f, 0}, false},
+        {"lean collider in the way", 1, {1.2f, 0, 5}, {-1.2f, 0.4f, 0}, false},
+        {"player off the line", 1, {5, 0, 5}, {-1.2f, 0.4f, 0}, true},
+        {"a hostile NPC sees past the player", 2, {0, 0, 5}, {0, 1.6f, 0}, true},
+    };
+    for (const PlayerInTheWayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NpcWorld w({.playerPosition = c.player});
+        ASSERT_EQ(w.player->layer(), 11);
+        w.lean->setLayer(11);
+        w.lean->transform().setLocalPosition(c.leanLocal);
+        auto* leanCol = w.world().add<SphereCollider>(w.lean);
+        leanCol->setRadius(0.3f);
+        w.motor->leanCol = leanCol;
+        w.physics->syncTransforms();
 
-    w.placePlayer({5, 0, 5});
-    friendly->CanSeeTarget();
-    EXPECT_TRUE(friendly->targetVisible);
+        AI* npc = inertNpc(w, c.faction);
+        AI* other = inertNpc(w, c.faction == 1 ? 2 : 1, 180, {0, 0, 10}, "Other");
+        w.seconds(1.1);
+        npc->target = &other->transform();
+        npc->TargetAIComponent = other;
+        npc->targetEyeHeight = other->eyeHeight;
+        npc->CanSeeTarget();
+        EXPECT_EQ(npc->targetVisible, c.visible);
+        EXPECT_EQ(npc->sightBlocked, !c.visible);
+    }
 }
 
 TEST(AiPerception, ABlockedNpcHearsItsTargetAttackingWithinListenRange) {

@@ -241,6 +241,45 @@ TEST(AiAttack, AHunterChasesThePlayerAndAlwaysReturnsToThePlayersBody) {
     EXPECT_FALSE(w.routineRunning(*hunter, "StandWatch"));
 }
 
+struct PackCase {
+    const char* name;
+    std::vector<Vec3> hunters;
+};
+
+TEST(AiAttack, HuntersInLineAllCloseInOnAStandingPlayer) {
+    // Zombie-like hunters: claws reaching 2.5 m, used within 2 m, walking 1.5 m/s from
+    // 12 to 15 m away. The ones behind must get round the first instead of waiting in
+    // line behind it.
+    const PackCase cases[] = {
+        {"single file", {{0, 0, -12}, {0, 0, -13.5f}, {0, 0, -15}}},
+        {"diagonal file", {{6, 0, -10}, {7, 0, -11}, {8, 0, -12}}},
+    };
+    for (const PackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NpcWorld w({.playerPosition = {0, 0, 0}});
+        std::vector<AI*> hunters;
+        for (const Vec3& at : c.hunters) {
+            AI* hunter = w.addNpc({.position = at,
+                                   .name = "Hunter" + std::to_string(hunters.size()),
+                                   .configure = [](AI& ai) {
+                                       ai.huntPlayer = true;
+                                       ai.walkSpeed = 1.5f;
+                                       ai.shootRange = 2;
+                                       ai.shootAngle = 20;
+                                   }});
+            agentOf(*hunter)->setRadius(0.4f);
+            attackOf(*hunter)->range = 2.5f;
+            hunters.push_back(hunter);
+        }
+        w.seconds(20);
+        for (const AI* hunter : hunters) {
+            SCOPED_TRACE(hunter->gameObject().name());
+            EXPECT_LE(flatDistance(hunter->transform().position(), w.playerPosition()), attackOf(*hunter)->range);
+            EXPECT_GT(attackOf(*hunter)->shotsFired, 0);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------
 // Attack end conditions
 
@@ -360,6 +399,35 @@ TEST(AiAttack, AnNpcTurnsToFaceATargetWithinShootRange) {
     w.seconds(5);
     EXPECT_LT(yawErrorTowards(*npc, w.playerPosition()), 3);
     EXPECT_NEAR(npc->transform().up().y, 1, 1e-4);  // yaw only
+}
+
+struct SwitchedOffCase {
+    const char* name;
+    bool (*caught)(const AI& npc);
+};
+
+TEST(AiAttack, AnNpcSwitchedOffMidShotOrMidTurnFightsOnWhenSwitchedOnAgain) {
+    // The routines stop with the object; the shot or turn they were in never finishes,
+    // so the set-up on enabling must not inherit its flags.
+    const SwitchedOffCase cases[] = {
+        {"mid-shot", [](const AI& npc) { return !npc.attackFinished; }},
+        {"mid-turn", [](const AI& npc) { return npc.turning; }},
+    };
+    for (const SwitchedOffCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NpcWorld w({.playerPosition = {8, 0, 0}});
+        AI* npc = w.addNpc({.configure = [](AI& ai) { ai.factionNum = 2; }});
+        for (int frame = 0; frame < 8 * 60 && !c.caught(*npc); ++frame) w.frames(1);
+        ASSERT_TRUE(c.caught(*npc));
+        npc->gameObject().setActive(false);
+        npc->transform().setRotation(eulerRotation({0, 0, 0}));  // facing away again
+        const int shots = attackOf(*npc)->shotsFired;
+        w.frames(1);
+        npc->gameObject().setActive(true);
+        w.seconds(8);
+        EXPECT_LT(yawErrorTowards(*npc, w.playerPosition()), npc->shootAngle);
+        EXPECT_GT(attackOf(*npc)->shotsFired, shots);
+    }
 }
 
 // ---------------------------------------------------------------------------------

@@ -223,8 +223,10 @@ Routine DinosaurCount::delayUpdate() {
     for (;;) {
         co_await wait(1.0);
         Timepositive += 1;
-        // Ends any slow motion the player switched off.
-        if (prefs().getInt(keys::bulletoff) == 1 && time().timeScale() < 1) time().setTimeScale(1);
+        // Ends any slow motion the player switched off. A scale of 0 is a pause (a menu
+        // may have opened in this very frame), not slow motion: it stays.
+        const double scale = time().timeScale();
+        if (prefs().getInt(keys::bulletoff) == 1 && scale > 0 && scale < 1) time().setTimeScale(1);
         runCountdownAndDecide();
         const Prefs& store = prefs();
         const bool noCountdownMode = store.getInt(keys::FREEMODE) == 1 || store.getInt(keys::SurvivalMode) == 1 ||
@@ -281,7 +283,10 @@ void DinosaurCount::setLine(const std::string& text) {
 // Warm-up
 
 Routine DinosaurCount::Delaybullettext() {
-    if (FPSPlayerComponent) FPSPlayerComponent->initscreens2 = false;
+    // Without the player state nothing tells the panels that this is the warm-up: they
+    // would take it for a decided level. The step skips instead.
+    if (!FPSPlayerComponent) co_return;
+    FPSPlayerComponent->initscreens2 = false;
     setActive(lose, true);
     setActive(win, true);
     co_await wait(0.01);

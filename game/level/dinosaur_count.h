@@ -9,7 +9,8 @@
 //   delayUpdate      the tick, once a second of scaled time: elapsed time, the
 //                    countdown line "时间: mm:ss", win and loss, "LevelUnlock";
 //   Delaybullettext  the warm-up: the result panels are switched on for 0.01 s while the
-//                    player state's `initscreens2` tells them to do nothing.
+//                    player state's `initscreens2` tells them to do nothing (no player
+//                    state, no warm-up).
 //
 // The tick chain stops for good when the tracker's object is inactive at the end of a
 // tick. Once a tick has written "EndLevel" = 1 the countdown and the normal-mode

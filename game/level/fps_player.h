@@ -106,6 +106,9 @@ public:
     /// Hit points regenerated per second.
     float healthRegenRate = 25;
     float timeLastDamaged = 0;
+    /// Hits taken while alive, blocked ones and those of an invulnerable player
+    /// included: what the run summary reports as "hits".
+    int hitsTaken = 0;
 
     bool usePlayerHunger = false;
     float maxHungerPoints = 100;

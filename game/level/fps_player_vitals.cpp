@@ -52,6 +52,19 @@ float kickAngle(Random& random) {
     return static_cast<float>(v);
 }
 
+/// Where the view heads on the ground plane: the camera's forward without its pitch,
+/// or, looking straight up or down, the direction the top of the view points to on the
+/// ground (behind when looking up).
+Vec3 heading(const Transform& camera) {
+    const Vec3 forward = camera.forward();
+    Vec3 flat(forward.x, 0, forward.z);
+    if (glm::length(flat) < 1e-4f) {
+        const Vec3 up = camera.up() * (forward.y > 0 ? -1.0f : 1.0f);
+        flat = Vec3(up.x, 0, up.z);
+    }
+    return normalizedOrZero(flat);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------
@@ -158,6 +171,7 @@ void FPSPlayer::ApplyDamage(float damage, Transform* attacker, bool isMeleeAttac
         if (!showHpUnderZero) hitPoints = 0;
         return;
     }
+    ++hitsTaken;
     tryBlock(damage, attacker, isMeleeAttack);
     timeLastDamaged = now();
     if (!invulnerable) {
@@ -187,8 +201,9 @@ void FPSPlayer::tryBlock(float& damage, Transform* attacker, bool isMeleeAttack)
     if (!(now() > weapon->lastShotTime + weapon->fireRate)) return;
     const Vec3 offset = attacker->position() - transform().position();
     const Vec3 toAttacker = glm::length(offset) < 0.00001f ? vec::zero : glm::normalize(offset);
-    // The player faces where the view looks; the body itself does not turn.
-    const Vec3 facing = mainCamera ? mainCamera->forward() : transform().forward();
+    // The player faces where the view heads: the body itself does not turn, and the
+    // view's pitch does not turn the shield away from an attacker in front.
+    const Vec3 facing = mainCamera ? heading(*mainCamera) : transform().forward();
     blockAngle = glm::dot(toAttacker, facing);
     if (blockAngle <= weapon->blockCoverage) return;
     playOn(otherfx, weapon->blockSound);

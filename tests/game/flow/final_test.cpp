@@ -32,9 +32,12 @@ void setKey(TestWorld& w, std::string_view k, int v) { w.setInt(std::string(k), 
 /// The level fixture with both panels carrying Final, their buttons and lines, the
 /// HUD's pause button and a wave manager.
 struct ResultLevel {
-    explicit ResultLevel(TestWorld& w) {
+    /// `playerName`: the player object's name; anything but "FPS Player" makes a level
+    /// whose components find no player state.
+    explicit ResultLevel(TestWorld& w, std::string playerName = "FPS Player") {
         LevelOptions options;
-        options.extra = [this](SceneBuild& s, LevelRig& r) {
+        options.extra = [this, playerName](SceneBuild& s, LevelRig& r) {
+            r.player->setName(playerName);
             pause = s.make("PauseButton", r.hud);
             waves = s.add<WaveManager>(s.make("WaveManager"));
             winPanel = makePanel(s, r, r.win, true);
@@ -109,6 +112,35 @@ TEST_F(FinalOpeningTest, TheWarmUpLeavesThePanelsSilentAndTheLevelRunning) {
     EXPECT_TRUE(rig->pause->activeSelf());
     EXPECT_FALSE(rig->level.mouseLook->levelEnded);
     EXPECT_EQ(rig->winPanel->Gold->text(), "");
+}
+
+TEST(FinalWarmUpTest, WithoutThePlayerStateTheWarmUpStaysSilentAndTheCountdownRuns) {
+    // No "FPS Player": nothing can tell the panels that the level-start activation is
+    // the warm-up, so there is none; a real opening later still works.
+    TestWorld w;
+    setKey(w, keys::Level, 1);
+    setKey(w, keys::playads2, 1);
+    ResultLevel rig(w, "Somebody");
+    std::vector<int> endLevelWrites;
+    w->prefs().addObserver([&](const std::string& k, const PrefValue& v) {
+        if (k == keys::EndLevel) endLevelWrites.push_back(v.intValue);
+    });
+    w.seconds(1.5);  // level start, warm-up time and the first tick
+    ASSERT_FALSE(endLevelWrites.empty());
+    EXPECT_EQ(std::count(endLevelWrites.begin(), endLevelWrites.end(), 1), 0) << "only the level start's resets";
+    EXPECT_FALSE(rig.level.win->activeSelf());
+    EXPECT_FALSE(rig.level.lose->activeSelf());
+    EXPECT_FALSE(rig.winPanel->win1button->activeSelf());
+    EXPECT_FALSE(rig.losePanel->lose1button->activeSelf());
+    EXPECT_TRUE(rig.pause->activeSelf());
+    EXPECT_FALSE(rig.level.mouseLook->levelEnded);
+    EXPECT_EQ(rig.level.countdownText->text(), "时间: 05:04");
+
+    setKey(w, keys::GoldLevel, 700);
+    w.seconds(1.0);
+    EXPECT_TRUE(rig.level.win->activeSelf());
+    EXPECT_EQ(key(w, keys::EndLevel), 1);
+    EXPECT_TRUE(rig.winPanel->win1button->activeSelf());
 }
 
 TEST_F(FinalOpeningTest, OpeningTheWinPanelFreezesTheOutcomeAndFillsTheLines) {

@@ -234,6 +234,31 @@ TEST_F(TrackerTick, EndsSlowMotionThePlayerSwitchedOff) {
     EXPECT_DOUBLE_EQ(w.time().timeScale(), 1.0);
 }
 
+/// Pauses the game (time scale 0) from its update, in the first frame at or after
+/// `at` scaled seconds, as a pause menu opened in that frame would.
+class PauseInFrame : public Component {
+public:
+    double at = 0;
+    bool paused = false;
+    void update() override {
+        if (paused || time().time() < at) return;
+        time().setTimeScale(0);
+        paused = true;
+    }
+};
+
+TEST_F(TrackerTick, APauseInATickFrameSurvivesTheSwitchedOffSlowMotionRule) {
+    // With the player's slow motion switched off, the tick ends slow motion (a scale
+    // between 0 and 1) but leaves a pause (scale 0) alone, even one made in its frame.
+    load({{{keys::Level, 1}, {keys::bulletoff, 1}}});
+    auto* pauser = w.add<PauseInFrame>(w.make("Pauser"));
+    pauser->at = w.time().time() + 1.0;  // the first tick is due one scaled second after level start
+    w.seconds(1.5);
+    ASSERT_TRUE(pauser->paused);
+    ASSERT_FLOAT_EQ(level.tracker->Timepositive, 1) << "the tick ran in the pausing frame";
+    EXPECT_DOUBLE_EQ(w.time().timeScale(), 0.0);
+}
+
 TEST_F(TrackerTick, CountdownHoldsWhileTheGameIsPaused) {
     load({{{keys::Level, 1}}});
     w.time().setTimeScale(0);

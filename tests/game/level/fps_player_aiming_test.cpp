@@ -226,6 +226,56 @@ TEST_F(PlayerAiming, ReticleAlphaAndTints) {
     EXPECT_FLOAT_EQ(player().reticleColor.a, 0);
 }
 
+TEST(PlayerReticle, AlphaByTheWeaponPivotsDeadZonesAndTheView) {
+    struct Case {
+        const char* name;
+        bool crosshairEnabled, aimingCrosshair;
+        bool dzZooming, dzLooking, swayLeading;
+        bool thirdPerson, zoomed;
+        float alpha;
+    };
+    // Each row differs from a neighbour in one input, so every branch is told apart.
+    const Case cases[] = {
+        {"reticle switched off", false, true, false, true, false, false, false, 0},
+        {"the weapon shows no aiming crosshair", true, false, false, true, false, false, false, 0},
+        {"plain aiming", true, true, false, false, false, false, false, 0.25f},
+        {"dead-zone looking", true, true, false, true, false, false, false, 0.5f},
+        {"dead-zone looking while zoomed", true, true, false, true, false, false, true, 0.5f},
+        {"no dead-zone zooming: sway leading does not count", true, true, false, false, true, false, false, 0.25f},
+        {"dead-zone zooming, zoomed", true, true, true, false, false, false, true, 0.5f},
+        {"dead-zone zooming, zoomed in third person", true, true, true, false, false, true, true, 0.25f},
+        {"dead-zone zooming, third person", true, true, true, false, false, true, false, 0.25f},
+        {"dead-zone zooming, sway leading", true, true, true, false, true, false, false, 0.25f},
+        {"dead-zone zooming, zoomed and sway leading", true, true, true, false, true, false, true, 0.5f},
+        {"dead-zone zooming, nothing else", true, true, true, false, false, false, false, 0},
+        {"dead-zone zooming: dead-zone looking does not count", true, true, true, true, false, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld w{aimingRegistry()};
+        w.engine().prefs().setInt(keys::focus, 1);
+        LevelOptions options;
+        options.extra = [&](SceneBuild&, LevelRig& r) {
+            r.inventory->currentWeaponNumber = 2;
+            r.ironSights->zoomMode = 1;  // a tap toggles the zoom
+            r.fpsPlayer->crosshairEnabled = c.crosshairEnabled;
+            r.weapon("M1911")->showAimingCrosshair = c.aimingCrosshair;
+            r.pivot->deadzoneZooming = c.dzZooming;
+            r.pivot->deadzoneLooking = c.dzLooking;
+            r.pivot->swayLeading = c.swayLeading;
+            r.cameraRig->thirdPerson = c.thirdPerson;
+        };
+        LevelRig rig = buildLevel(w, options);
+        w.frames(3);
+        if (c.zoomed) {
+            rig.input->tap(InputButton::Zoom);
+            w.frames(2);
+        }
+        ASSERT_EQ(rig.fpsPlayer->zoomed, c.zoomed);
+        EXPECT_FLOAT_EQ(rig.fpsPlayer->reticleColor.a, c.alpha);
+    }
+}
+
 TEST_F(PlayerAiming, HitMarkerPlaysOncePerConfirmedHit) {
     load();
     player().UpdateHitTime();

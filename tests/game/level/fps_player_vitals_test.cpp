@@ -162,6 +162,8 @@ TEST_F(PlayerVitals, ShieldBlocksMeleeHitsFromTheFront) {
         bool justSwung;
         float hitPoints;
         bool blocked;
+        float viewPitch = 0;  ///< degrees the view looks down (negative: up)
+        float viewYaw = 0;
     };
     const Case cases[] = {
         {"melee from the front", {0, 0.8f, 5}, true, true, false, 92.5f, true},
@@ -169,6 +171,14 @@ TEST_F(PlayerVitals, ShieldBlocksMeleeHitsFromTheFront) {
         {"a shot, and the shield blocks only melee", {0, 0.8f, 5}, false, true, false, 85, false},
         {"shield lowered", {0, 0.8f, 5}, true, false, false, 85, false},
         {"right after a swing", {0, 0.8f, 5}, true, true, true, 85, false},
+        // The body never turns in this rig: the view's heading decides, not its pitch.
+        {"from the front, looking far up", {0, 0.8f, 5}, true, true, false, 92.5f, true, -70},
+        {"from the front, looking far down", {0, 0.8f, 5}, true, true, false, 92.5f, true, 70},
+        {"from the front, looking straight down", {0, 0.8f, 5}, true, true, false, 92.5f, true, 90},
+        {"from the front, looking straight up", {0, 0.8f, 5}, true, true, false, 92.5f, true, -90},
+        {"from behind, looking far up", {0, 0.8f, -5}, true, true, false, 85, false, -70},
+        {"from the side the view turned to", {5, 0.8f, 0}, true, true, false, 92.5f, true, 30, 90},
+        {"from ahead of the body, the view turned away", {0, 0.8f, 5}, true, true, false, 85, false, 0, 180},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,6 +186,7 @@ TEST_F(PlayerVitals, ShieldBlocksMeleeHitsFromTheFront) {
         load(keys::SurvivalMode);
         raiseShield();
         player().zoomed = c.zoomed;
+        level.mainCamera->transform().setLocalRotation(eulerRotation({c.viewPitch, c.viewYaw, 0}));
         if (c.justSwung) level.weapon("Shield")->lastShotTime = w->time().time();
         player().ApplyDamage(30, attackerAt(c.attacker), c.melee);
         EXPECT_FLOAT_EQ(player().hitPoints, c.hitPoints);
@@ -205,24 +216,42 @@ TEST_F(PlayerVitals, CameraKickStaysWithinItsBounds) {
         bool thirdPerson;
         float minDegrees, maxDegrees;
     };
-    // Kick angles are at least 50 and at most 100 degrees on each axis; the view moves
-    // at most 15 % of the way there (2.5 % for a blocked hit).
+    // Kick angles are at least 50 (small draws are pushed out to ±50; 0 stays 0, a
+    // chance of 1 in 201 per axis) and at most 100 degrees on each axis; the view moves
+    // 15 % of the way there (2.5 % for a blocked hit). Many hits, from a level view
+    // each time, meet every kind of draw.
     const Case cases[] = {
         {"a hit", false, false, 0.15f * 50, 0.15f * 142},
         {"a blocked hit", true, false, 0.025f * 50, 0.025f * 142},
         {"third person", false, true, 0, 0},
     };
+    constexpr int kHits = 200;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-        load(keys::SurvivalMode);
+        load();  // normal play: the player is never hurt, so every hit lands
         if (c.blocked) raiseShield();
         level.cameraRig->thirdPerson = c.thirdPerson;
-        const Quat before = level.mainCamera->transform().localRotation();
-        player().ApplyDamage(30, attackerAt({0, 0.8f, 5}), true);
-        const float kick = degreesBetween(before, level.mainCamera->transform().localRotation());
-        EXPECT_GE(kick, c.minDegrees - 1e-3f);
-        EXPECT_LE(kick, c.maxDegrees + 1e-3f);
+        float least = 360, most = 0;
+        int unturned = 0;
+        for (int i = 0; i < kHits; ++i) {
+            level.mainCamera->transform().setLocalRotation(Quat(1, 0, 0, 0));
+            player().ApplyDamage(30, attackerAt({0, 0.8f, 5}), true);
+            const float kick = degreesBetween(Quat(1, 0, 0, 0), level.mainCamera->transform().localRotation());
+            if (kick < 1e-3f) {
+                ++unturned;  // both draws were 0
+                continue;
+            }
+            least = std::min(least, kick);
+            most = std::max(most, kick);
+        }
+        if (c.thirdPerson) {
+            EXPECT_EQ(unturned, kHits);
+            continue;
+        }
+        EXPECT_LE(unturned, 1);
+        EXPECT_GE(least, c.minDegrees - 1e-3f);
+        EXPECT_LE(most, c.maxDegrees + 1e-3f);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/common/game_mode.h"
 #include "game/common/store_keys.h"
+#include "game/level/fps_player.h"
 #include "game/level/wave_manager.h"
 #include "platform/core/engine.h"
 
@@ -35,6 +36,7 @@ GameSummary readGameSummary(Engine& engine) {
     s.score = prefs.getInt(keys::GoldLevel);
     s.target = prefs.getInt(keys::Gold);
     if (const WaveManager* waves = engine.findFirst<WaveManager>(true)) s.kills = waves->killedNpcs;
+    if (const FPSPlayer* player = engine.findFirst<FPSPlayer>(true)) s.hits = player->hitsTaken;
     // A level is won by reaching the target; it ends otherwise only by a loss.
     if (prefs.getInt(keys::EndLevel) != 1) s.outcome = "running";
     else s.outcome = s.score >= s.target ? "win" : "loss";
@@ -48,13 +50,15 @@ Value GameSummary::toValue() const {
                           {"score", score},
                           {"target", target},
                           {"kills", kills},
+                          {"hits", hits},
                           {"outcome", outcome}});
 }
 
 std::string GameSummary::text() const {
     return "mode " + mode + ", map " + std::to_string(map) + ", level " + std::to_string(level) + ", score " +
            std::to_string(score) + "/" + std::to_string(target) + ", kills " +
-           (kills >= 0 ? std::to_string(kills) : std::string("-")) + ", outcome " + outcome;
+           (kills >= 0 ? std::to_string(kills) : std::string("-")) + ", hits " +
+           (hits >= 0 ? std::to_string(hits) : std::string("-")) + ", outcome " + outcome;
 }
 
 }  // namespace duskfall

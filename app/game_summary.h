@@ -1,7 +1,8 @@
 #pragma once
 // The game's side of a run's summary: which mode, map and level were played, the
-// score against the target, the kills, and how the level ended. Read from the store
-// and the level's components, at the moment the level ended or when the run stops.
+// score against the target, the kills, the hits the player took, and how the level
+// ended. Read from the store and the level's components, at the moment the level
+// ended or when the run stops.
 
 #include <string>
 
@@ -18,10 +19,11 @@ struct GameSummary {
     int score = 0;        ///< "GoldLevel"
     int target = 0;       ///< "Gold"
     int kills = -1;       ///< NPCs of the level's wave killed; -1 when the level has no wave manager
+    int hits = -1;        ///< hits the player took; -1 when the level has no player state
     std::string outcome;  ///< win, loss, or running (the level has not ended)
 
     Value toValue() const;
-    /// "mode normal, map 0, level 1, score 0/700, kills 3, outcome loss"
+    /// "mode normal, map 0, level 1, score 0/700, kills 3, hits 12, outcome loss"
     std::string text() const;
 };
 

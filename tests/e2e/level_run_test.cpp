@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/e2e/run_binary.h"
 
@@ -43,16 +47,54 @@ TEST_F(LevelRunTest, EveryShippedSceneBuilds) {
     for (const char* scene : {"Loading", "House", "Menuselect"}) EXPECT_TRUE(contains(r.out, scene)) << r.out;
 }
 
+/// The number after `label` in the summary line ("kills 3"), or -1.
+int summaryNumber(const std::string& out, const std::string& label) {
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex(", " + label + " (-?[0-9]+)"))) return -1;
+    return std::stoi(m[1].str());
+}
+
+/// Health texts the trace shows on the player's health display, in order.
+std::vector<int> healthShown(const std::string& trace) {
+    std::vector<int> values;
+    const std::regex shown(R"re("object":"HealthDisplay","text":"(-?[0-9]+)")re");
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), shown); it != std::sregex_iterator(); ++it)
+        values.push_back(std::stoi((*it)[1].str()));
+    return values;
+}
+
 TEST_F(LevelRunTest, TheAutopilotPlaysHouseLevelOneUntilTheResult) {
-    const BinaryRun r = duskfall(house(1) + " --autopilot --until result --trace " + path("run.jsonl"));
-    ASSERT_TRUE(r.code == 0 || r.code == 3) << r.out;
-    EXPECT_TRUE(contains(r.out, "summary: mode normal, map 0, level 1, score ")) << r.out;
-    EXPECT_TRUE(contains(r.out, r.code == 0 ? "outcome win" : "outcome loss")) << r.out;
-    EXPECT_TRUE(contains(r.out, "stopped by until")) << r.out;
-    const std::string trace = readFile(dir / "run.jsonl");
-    EXPECT_TRUE(contains(trace, R"("event":"scene","name":"House")")) << "the level was never opened";
-    EXPECT_TRUE(contains(trace, R"("event":"store","key":"EndLevel","value":1)"));
-    EXPECT_FALSE(contains(trace, R"("level":"error")")) << "errors were logged";
+    // Inert NPCs would lose the level too: the run must show that they came for the
+    // player (hits taken), that the player killed some, and in survival that the hits
+    // hurt and the kills scored.
+    struct Case {
+        const char* mode;
+        const char* extra;
+    };
+    const Case cases[] = {{"normal", ""}, {"survival", " --set SurvivalMode=1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string name = std::string(c.mode) + ".jsonl";
+        const BinaryRun r = duskfall(house(1) + c.extra + " --autopilot --until result --trace " + path(name));
+        ASSERT_TRUE(r.code == 0 || r.code == 3) << r.out;
+        EXPECT_TRUE(contains(r.out, std::string("summary: mode ") + c.mode + ", map 0, level 1, score ")) << r.out;
+        EXPECT_TRUE(contains(r.out, r.code == 0 ? "outcome win" : "outcome loss")) << r.out;
+        EXPECT_TRUE(contains(r.out, "stopped by until")) << r.out;
+        EXPECT_GT(summaryNumber(r.out, "hits"), 0) << "no NPC reached the player: " << r.out;
+        EXPECT_GT(summaryNumber(r.out, "kills"), 0) << "the player killed nothing: " << r.out;
+        const std::string trace = readFile(dir / name);
+        EXPECT_TRUE(contains(trace, R"("event":"scene","name":"House")")) << "the level was never opened";
+        EXPECT_TRUE(contains(trace, R"("event":"store","key":"EndLevel","value":1)"));
+        EXPECT_FALSE(contains(trace, R"("level":"error")")) << "errors were logged";
+        const std::vector<int> health = healthShown(trace);
+        ASSERT_FALSE(health.empty());
+        if (std::string_view(c.mode) == "survival") {
+            EXPECT_LT(*std::min_element(health.begin(), health.end()), 100) << "the player was never hurt";
+            EXPECT_TRUE(contains(trace, R"("event":"store","key":"GoldLevel","value":25)")) << "no kill scored";
+        } else {
+            EXPECT_EQ(*std::min_element(health.begin(), health.end()), 100) << "normal play never hurts";
+        }
+    }
 }
 
 TEST_F(LevelRunTest, AScriptedWinOnLevelNineUnlocksElevenAndNextAsksForOffice) {

@@ -10,6 +10,7 @@
 #include "game/enemies/ai.h"
 #include "game/enemies/npc_spawner.h"
 #include "game/level/fps_player.h"
+#include "game/level/wave_manager.h"
 #include "platform/core/engine.h"
 #include "platform/fpskit/npc_attack.h"
 #include "platform/fpskit/npc_registry.h"
@@ -239,6 +240,9 @@ TEST(CharacterDamage, NoTurningWhenHealthyAwareFriendlyOrBlasted) {
 
 enum class Killer { Player, Explosion, Npc };
 enum class Popup { None, Score, ScoreMorva };
+/// Made by the level's spawner (its death is counted by the wave manager), or placed
+/// in the scene.
+enum class Origin { Spawner, Scene };
 
 struct RewardCase {
     const char* name;
@@ -253,6 +257,7 @@ struct RewardCase {
     Popup popup;
     const char* text;
     int goldLevel;
+    Origin origin = Origin::Spawner;
 };
 
 class KillRewards : public ::testing::TestWithParam<RewardCase> {};
@@ -262,19 +267,26 @@ TEST_P(KillRewards, ModeAndKillerChooseThePopupAndTheScore) {
     DamageWorld world({{keys::Level, 1}, {keys::Assault, c.assault}, {keys::SurvivalMode, c.survival}});
     world.setInt(keys::EndLevel, c.endLevel);
     const int goldBefore = world.getInt(keys::GoldLevel);
+    auto* waves = world.w.add<WaveManager>(world.w.make("WaveManager"));
+    auto* spawner = world.w.add<NPCSpawner>(world.w.make("Spawner"));
+    spawner->WaveManagerComponent = waves;
     // Morva dies from 5 survival points; the others from any lethal hit.
-    Npc npc = world.addNpc({.hitPoints = c.morva ? 5.0f : 100.0f, .brain = [&c](AI& b) {
+    Npc npc = world.addNpc({.hitPoints = c.morva ? 5.0f : 100.0f, .brain = [&c, spawner](AI& b) {
                                 b.factionNum = c.faction;
                                 b.robot = c.robot;
                                 b.alien = c.alien;
                                 b.morva = c.morva;
+                                b.spawned = c.origin == Origin::Spawner;
+                                if (b.spawned) b.NPCSpawnerComponent = spawner;
                             }});
+    if (c.origin == Origin::Spawner) spawner->Npcs.emplace_back(npc.brain);
     world.level.fpsPlayer->scoreupdate = false;
     if (c.killer == Killer::Npc) world.npcHit(*npc.health, *world.addAttacker(3), 1000);
     else world.playerHit(*npc.health, 1000, c.killer == Killer::Explosion);
     ASSERT_TRUE(npc.health->die);
 
     EXPECT_EQ(world.getInt(keys::GoldLevel) - goldBefore, c.goldLevel);
+    EXPECT_EQ(waves->killedNpcs, c.origin == Origin::Spawner ? 1 : 0);
     EXPECT_EQ(world.scorePopup->activeSelf(), c.popup == Popup::Score);
     EXPECT_EQ(world.scoreMorvaPopup->activeSelf(), c.popup == Popup::ScoreMorva);
     EXPECT_EQ(world.level.fpsPlayer->scoreupdate, c.popup != Popup::None);
@@ -299,7 +311,14 @@ INSTANTIATE_TEST_SUITE_P(
         RewardCase{"SurvivalRobotByNpc", 0, 1, 0, 3, true, false, false, Killer::Npc, Popup::ScoreMorva, "+75", 75},
         RewardCase{"SurvivalMorvaGivesNothing", 0, 1, 0, 3, false, false, true, Killer::Player, Popup::None, "", 0},
         RewardCase{"NormalPlayGivesNothing", 0, 0, 0, 3, false, false, false, Killer::Player, Popup::None, "", 0},
-        RewardCase{"DecidedLevelGivesNothing", 0, 1, 1, 1, false, false, false, Killer::Player, Popup::None, "", 0}),
+        RewardCase{"DecidedLevelGivesNothing", 0, 1, 1, 1, false, false, false, Killer::Player, Popup::None, "", 0},
+        // An NPC placed in the scene scores like a spawned one, but no spawner counts it.
+        RewardCase{"SurvivalPlacedZombieScoresUncounted", 0, 1, 0, 1, false, false, false, Killer::Player,
+                   Popup::Score, "+25", 25, Origin::Scene},
+        RewardCase{"AssaultPlacedNpcScoresUncounted", 1, 0, 0, 3, false, false, false, Killer::Player, Popup::Score,
+                   "+1 击杀", 1, Origin::Scene},
+        RewardCase{"SurvivalPlacedRobotKilledByNpcScoresUncounted", 0, 1, 0, 3, true, false, false, Killer::Npc,
+                   Popup::ScoreMorva, "+75", 75, Origin::Scene}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CharacterDamage, MorvaDeathCountsDownTheMorvaDisplay) {

@@ -10,12 +10,16 @@
 // from the scene's "navigation" settings (nav_types.h). Geometry made outside a scene
 // load (engine.createObject) is baked by calling `bake()` once it stands. A bake
 // re-places every agent. The mesh is one tile: on levels wider than 2048 cells the
-// cell size grows to fit.
+// cell size grows to fit. Cells are centred on multiples of the cell size, so that
+// walls laid out on round numbers keep the same clearance on every side.
 //
 // Agents: the crowd (Detour) owns agent positions. Once a frame, after the components'
 // update, `frameUpdate` (1) takes settings, destinations and hand-made moves from the
-// NavMeshAgent components, (2) advances the crowd by the scaled frame time, (3) writes
-// positions and rotations to the agents' transforms. Nothing moves at time scale 0.
+// NavMeshAgent components, (2) fades each agent's separation from its neighbours out
+// as it nears its destination (so that a pack closes in on a shared target instead of
+// holding its latecomers off), (3) advances the crowd by the scaled frame time, (4)
+// writes positions and rotations to the agents' transforms. Nothing moves at time
+// scale 0.
 //
 // Cost: a bake is proportional to the voxels of the level (area / cellSize²), about
 // 0.15 s for a 60 x 60 m floor at the default 0.1 m cells; the crowd update is about

@@ -151,11 +151,12 @@ NavMeshSettings readSettings(const Value& sceneSettings, NavMeshSettings s) {
 
 // Grid alignment. Levels are laid out on round numbers, so wall faces tend to lie on
 // multiples of the cell size. Were the grid to start at the geometry's lowest corner,
-// such faces would fall on cell borders, and which cell takes a face on a border
-// depends on the side it faces: the walls on the low side would keep one cell more
-// clearance than the ones on the high side. Centring the cells on multiples of the cell
-// size puts those faces inside cells, the same way on every side, and makes the voxels
-// of a level the same wherever its bounds happen to lie. The bounds only grow.
+// such faces would fall on cell borders, where the rasteriser hands a face to the cell
+// on its one side for some walls and on its other side for others: a symmetric room
+// kept one cell more clearance from its low walls than from its high ones. Centring
+// the cells on multiples of the cell size puts those faces inside cells, the same way
+// on every side, and makes the voxels of a level the same wherever its bounds happen
+// to lie. The bounds only grow.
 void alignGridToCellCentres(float* bmin, float* bmax, float cs) {
     for (int axis : {0, 2}) {
         bmin[axis] = (std::floor(bmin[axis] / cs - 0.5f) + 0.5f) * cs;

@@ -266,11 +266,10 @@ bool buildNavMesh(const TriangleSoup& soup, const NavMeshSettings& s, BakedMesh&
 //  - an agent heeds the neighbours within kCollisionQueryRadii of its own radii
 //    (avoidance and separation look no further);
 //  - separation spreads agents that walk together, but round a destination others
-//    already stand at it holds a latecomer off at walking pace (about 4 m from the
-//    target with the weight 2 and the range of 12 radii of the crowd's samples). So
-//    it has weight kSeparationWeight until an agent comes within
-//    kSeparationFadeStart query ranges of its destination and fades out completely
-//    by kSeparationFadeEnd query ranges;
+//    already stand at it holds latecomers off (a weight of 2 over 12 radii kept a
+//    second chaser circling about 4 m from the player). So it has the weight
+//    kSeparationWeight until an agent comes within kSeparationFadeStart query ranges
+//    of its destination, and is gone by kSeparationFadeEnd query ranges;
 //  - avoidance looks kAvoidanceHorizon seconds ahead: time enough to steer round an
 //    agent coming the other way, but agents standing round the destination no longer
 //    keep a latecomer circling at a distance.

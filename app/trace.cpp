@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/json.h"
+#include "platform/display/display.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/ui_events.h"
 
@@ -39,6 +40,11 @@ void Trace::attach(Engine& engine) {
     UiEvents& ui = UiEvents::of(engine);
     ui.addTextObserver([this](const TextChange& c) { event("text", Value::object({{"object", c.path}, {"text", c.text}})); });
     ui.addClickObserver([this](const ButtonClick& c) { event("click", Value::object({{"object", c.path}})); });
+    Display::of(engine).addObserver([this](const DisplayChange& c) {
+        Value fields = Value::object({{"setting", std::string(c.setting)}, {"value", c.value}});
+        if (!c.applyExpensiveChanges) fields.set("applyExpensiveChanges", false);
+        event("display", std::move(fields));
+    });
     engine.log().addSink([this](const LogLine& line) {
         event("log", Value::object({{"level", logLevelName(line.level)}, {"text", line.text}}));
     });

@@ -2,7 +2,8 @@
 // The run trace of `duskfall sim`: one event per line with the frame and simulated
 // time it happened at. Written as text or JSON lines to stdout and, with --trace, as
 // JSON lines to a file. The engine's scene loads, store writes, log lines, objects
-// switched on and off, UI text changes and button clicks are hooked in by `attach`.
+// switched on and off, UI text changes, button clicks and display settings (frame
+// rate, vertical sync, screen sleep, quality level) are hooked in by `attach`.
 
 #include <cstdio>
 #include <memory>

@@ -381,7 +381,13 @@ struct FieldInfo {
     std::string kind;
     std::function<void(Component&, const Value&, ReadContext&)> read;
     std::function<void(const Component&, Component&, const CopyContext&)> copy;
+    /// The field's value now, for inspectors (field_inspect.h).
+    std::function<Value(const Component&)> inspect;
 };
+
+/// A field value as an inspector shows it; defined in field_inspect.h.
+template <class F>
+Value inspectField(const F& value);
 
 struct MethodInfo {
     std::string name;
@@ -445,6 +451,9 @@ public:
              [member](const Component& s, Component& d, const CopyContext& ctx) {
                  FieldCodec<F>::copy(static_cast<const C&>(static_cast<const T&>(s)).*member,
                                      static_cast<C&>(static_cast<T&>(d)).*member, ctx);
+             },
+             [member](const Component& c) {
+                 return inspectField(static_cast<const C&>(static_cast<const T&>(c)).*member);
              }});
         return *this;
     }
@@ -538,3 +547,5 @@ private:
 };
 
 }  // namespace duskfall
+
+#include "platform/core/field_inspect.h"

@@ -25,3 +25,18 @@ endif()
 if(DUSKFALL_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# The desktop window (duskfall play): SDL2, OpenGL, FreeType and fontconfig for its
+# texts, libpng for screenshots, Dear ImGui (whose Debian library carries the SDL2 and
+# OpenGL 3 backends) for the overlay.
+find_package(SDL2 REQUIRED)
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(Fontconfig REQUIRED)
+find_package(PNG REQUIRED)
+find_path(IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)
+find_library(IMGUI_LIB imgui REQUIRED)
+add_library(duskfall::imgui INTERFACE IMPORTED)
+target_include_directories(duskfall::imgui SYSTEM INTERFACE ${IMGUI_INCLUDE_DIR})
+target_link_libraries(duskfall::imgui INTERFACE ${IMGUI_LIB} SDL2::SDL2 OpenGL::GL ${CMAKE_DL_LIBS})

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/play_command.h"
 #include "app/prefs_command.h"
 #include "app/scenes_command.h"
 #include "app/sim_command.h"
@@ -16,7 +17,9 @@ int runCli(int argc, char** argv) {
     SimOptions sim;
     PrefsOptions prefs;
     ScenesOptions scenes;
+    PlayOptions play;
     addSimCommand(app, sim);
+    addPlayCommand(app, play);
     addPrefsCommand(app, prefs);
     addScenesCommand(app, scenes);
     try {
@@ -34,6 +37,7 @@ int runCli(int argc, char** argv) {
     }
     try {
         if (app.got_subcommand("sim")) return runSim(sim);
+        if (app.got_subcommand("play")) return runPlay(play);
         if (app.got_subcommand("prefs")) return runPrefs(prefs);
         if (app.got_subcommand("scenes")) return runScenesCheck(scenes);
     } catch (const std::exception& e) {

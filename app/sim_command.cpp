@@ -33,8 +33,6 @@ void addSimCommand(CLI::App& app, SimOptions& o) {
     sim->add_flag("--autopilot", o.autopilot, "A bot plays: walks to the nearest hostile NPC, aims, fires, presses the result panel's first button");
 }
 
-namespace {
-
 RunPlan planFromOptions(const SimOptions& o) {
     RunPlan plan;
     plan.scene = o.scene;
@@ -67,6 +65,8 @@ void printSummary(const RunResult& r) {
                  r.game.text().c_str(), r.scene.c_str(), static_cast<unsigned long long>(r.frames), r.simulatedSeconds,
                  r.runSeconds, r.wallSeconds, r.stopReason.c_str());
 }
+
+namespace {
 
 /// 0 for a won level or a run without a result, 3 for a lost level.
 int outcomeExitCode(const RunResult& r) { return r.game.outcome == "loss" ? kExitLoss : kExitOk; }

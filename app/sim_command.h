@@ -33,6 +33,12 @@ struct SimOptions {
 };
 
 void addSimCommand(CLI::App& app, SimOptions& options);
+struct RunPlan;
+/// The run the options describe (script read, --set parsed). Throws CommandError.
+RunPlan planFromOptions(const SimOptions& options);
+/// Prints the run's summary line to stderr.
+struct RunResult;
+void printSummary(const RunResult& result);
 /// Returns the exit code.
 int runSim(const SimOptions& options);
 

@@ -157,7 +157,8 @@ RunPlan RunPlan::fromValue(const Value& run, PreferenceStore& store) {
     return plan;
 }
 
-RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, Trace& trace, const std::string& notice) {
+RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, Trace& trace, const std::string& notice,
+                  FrameHost* host) {
     std::vector<ScriptAction> script;
     try {
         if (!plan.scriptText.empty()) script = parseScript(plan.scriptText, plan.scriptName);
@@ -176,6 +177,7 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     trace.event("run", plan.toValue(*store));
     trace.attach(engine);
     if (!notice.empty()) engine.log().warning(notice);
+    if (host) host->engineReady(engine);
 
     try {
         engine.scenes().setContent(std::make_shared<const Content>(Content::load(contentDir(plan.content))));
@@ -234,9 +236,17 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
         }
         while (nextAction < script.size() && script[nextAction].at <= t.unscaledTime() + 1e-9)
             runner.apply(script[nextAction++]);
+        if (host && !host->beforeFrame(engine)) {
+            result.stopReason = "closed";
+            break;
+        }
+        if (host)
+            for (const ScriptAction& a : host->takeActions()) runner.apply(a);
         runner.beforeStep();
         engine.step();
+        if (host) host->afterFrame(engine);
     }
+    if (host) host->runEnded(engine);
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     result.scene = engine.scenes().activeSceneName();
     result.frames = engine.time().frameCount();

@@ -20,6 +20,8 @@
 
 namespace duskfall {
 
+class Engine;
+
 struct RunPlan {
     std::string scene;
     std::uint64_t seed = 1;
@@ -48,7 +50,28 @@ struct RunResult {
     GameSummary game;                     ///< the last level's end, or the state at the stop
 };
 
-/// Runs `plan` on `store`, writing events to `trace`. Throws CommandError.
-RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, Trace& trace, const std::string& notice = {});
+/// What a run's frames are shown on. Headless there is none; the desktop window of
+/// `duskfall play` draws, reads the keyboard and mouse and keeps the pace between
+/// frames, without changing what the frames do.
+class FrameHost {
+public:
+    virtual ~FrameHost() = default;
+    /// The engine exists with its modules, before the first scene loads.
+    virtual void engineReady(Engine& engine) { (void)engine; }
+    /// Before each frame, after the script's actions due then. False ends the run
+    /// (stop reason "closed").
+    virtual bool beforeFrame(Engine& engine) { (void)engine; return true; }
+    /// Script actions to carry out before the next frame, as the script's are.
+    virtual std::vector<ScriptAction> takeActions() { return {}; }
+    /// After each frame.
+    virtual void afterFrame(Engine& engine) { (void)engine; }
+    /// The run stops, before its end event.
+    virtual void runEnded(Engine& engine) { (void)engine; }
+};
+
+/// Runs `plan` on `store`, writing events to `trace`, its frames shown on `host`
+/// when given. Throws CommandError.
+RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, Trace& trace, const std::string& notice = {},
+                  FrameHost* host = nullptr);
 
 }  // namespace duskfall

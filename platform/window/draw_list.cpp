@@ -265,8 +265,8 @@ void DrawList::addWeapon(Engine& engine) {
     const float drop = inventory->switching ? -0.25f : 0;
     weapon_.key = inventory->currentWeapon();
     weapon_.shape = Shape::Box;
-    weapon_.current = weapon_.previous = Pose{{0.22f, -0.2f + drop, 0.45f}, identityRotation(), vec::one};
-    weapon_.local = scaling({0.07f, 0.09f, 0.42f});
+    weapon_.current = weapon_.previous = Pose{{0.2f, -0.17f + drop, 0.6f}, identityRotation(), vec::one};
+    weapon_.local = scaling({0.05f, 0.06f, 0.36f});
     weapon_.color = weaponColour(inventory->currentWeaponNumber);
 }
 

@@ -17,6 +17,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // libpng reports errors by longjmp to the setjmp of the calling function: these keep
 // every C++ object out of the frames it jumps over.
 void quietWarning(png_structp, png_const_charp) {}
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 bool writeRows(png_structp png, png_infop info, std::FILE* f, const RgbaImage& image, bool opaque) {
     if (setjmp(png_jmpbuf(png))) return false;
@@ -66,7 +67,7 @@ void writePng(const RgbaImage& image, const std::filesystem::path& file) {
         throw ImageError("not an image to write: " + file.string());
     File f(std::fopen(file.c_str(), "wb"));
     if (!f) throw ImageError("cannot write " + file.string());
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool opaque = true;
     for (std::size_t i = 3; i < image.pixels.size() && opaque; i += 4) opaque = image.pixels[i] == 255;
@@ -78,7 +79,7 @@ void writePng(const RgbaImage& image, const std::filesystem::path& file) {
 RgbaImage readPng(const std::filesystem::path& file) {
     File f(std::fopen(file.c_str(), "rb"));
     if (!f) throw ImageError("cannot read " + file.string());
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, quietWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     RgbaImage image;
     bool ok = info && readHeader(png, info, f.get(), image.width, image.height);

@@ -23,6 +23,13 @@ std::shared_ptr<PreferenceStore> openStore(const StoreOptions& options, std::str
 std::filesystem::path contentDir(const std::string& option) {
     if (!option.empty()) return option;
     if (const char* env = std::getenv("DUSKFALL_CONTENT"); env && *env) return env;
+    // Installed: <prefix>/bin/duskfall finds <prefix>/share/duskfall/content.
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed = self.parent_path().parent_path() / "share" / "duskfall" / "content";
+        if (std::filesystem::exists(installed / "build.json", error)) return installed;
+    }
 #ifdef DUSKFALL_CONTENT_DIR
     if (std::filesystem::exists(std::filesystem::path(DUSKFALL_CONTENT_DIR) / "build.json")) return DUSKFALL_CONTENT_DIR;
 #endif

@@ -25,8 +25,9 @@ struct StoreOptions {
 /// start empty this throws CommandError naming the file and where it went.
 std::shared_ptr<PreferenceStore> openStore(const StoreOptions& options, std::string* notice = nullptr);
 
-/// --content DIR, else $DUSKFALL_CONTENT, else the content folder of the source tree
-/// this binary was built from, else ./content.
+/// --content DIR, else $DUSKFALL_CONTENT, else share/duskfall/content beside the
+/// installed binary (<prefix>/bin/duskfall), else the content folder of the source
+/// tree this binary was built from, else ./content.
 std::filesystem::path contentDir(const std::string& option);
 
 }  // namespace duskfall

@@ -39,7 +39,7 @@ int runCli(int argc, char** argv) {
         if (app.got_subcommand("sim")) return runSim(sim);
         if (app.got_subcommand("play")) return runPlay(play);
         if (app.got_subcommand("prefs")) return runPrefs(prefs);
-        if (app.got_subcommand("scenes")) return runScenesCheck(scenes);
+        if (app.got_subcommand("scenes")) return runScenes(scenes);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "duskfall: %s\n", e.what());
         return kExitFailure;

@@ -384,6 +384,8 @@ void AI::describe(ClassBuilder<AI>& c) {
     c.method("Delaydistance", &AI::Delaydistance);
     c.method("lifebar", &AI::lifebar);
     c.method("delayshootmorva", &AI::delayshootmorva);
+    c.looksUp(CameraRig::lookup().into("playerObj"));
+    c.looksUp(Lookup::object(fpskit_names::npcManager).carrying("NpcRegistry"));
 }
 
 }  // namespace duskfall

@@ -487,6 +487,7 @@ void CharacterDamage::describe(ClassBuilder<CharacterDamage>& c) {
     c.method("up", &CharacterDamage::up);
     c.method("jumping", &CharacterDamage::jumping);
     c.method("waitscore", &CharacterDamage::waitscore);
+    c.looksUp(Lookup::object(kPlayerObjectName).carrying("FPSPlayer"));
 }
 
 }  // namespace duskfall

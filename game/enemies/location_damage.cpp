@@ -100,6 +100,7 @@ void LocationDamage::describe(ClassBuilder<LocationDamage>& c) {
     c.field("thisRigidBody", &LocationDamage::thisRigidBody);
     c.method("hitbrian", &LocationDamage::hitbrian);
     c.method("enablecollider", &LocationDamage::enablecollider);
+    c.looksUp(Lookup::object(kPlayerObjectName).carrying("FPSPlayer"));
 }
 
 }  // namespace duskfall

@@ -55,6 +55,13 @@ void DinosaurCount::describe(ClassBuilder<DinosaurCount>& c) {
     c.field("WeaponsObj", &DinosaurCount::WeaponsObj);
     c.method("delayUpdate", &DinosaurCount::delayUpdate);
     c.method("Delaybullettext", &DinosaurCount::Delaybullettext);
+    c.looksUp(Lookup::object("FPS Player").carrying("FPSPlayer"));
+    c.looksUp(Lookup::object("Main Camera"));
+    c.looksUp(Lookup::object("Directional light"));
+    c.looksUp(Lookup::object(touch_names::weaponButtons));
+    c.looksUp(Lookup::object(touch_names::controlPanel));
+    c.looksUp(Lookup::object(touch_names::rocketButtonPath).inactiveToo());
+    c.looksUp(Lookup::object(touch_names::minigunButtonPath).inactiveToo());
 }
 
 // ---------------------------------------------------------------------------------

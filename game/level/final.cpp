@@ -221,6 +221,13 @@ void Final::describe(ClassBuilder<Final>& c) {
     c.method("nextie", &Final::nextie);
     c.method("retryie", &Final::retryie);
     c.method("backie", &Final::backie);
+    c.looksUp(Lookup::object("music").into("musicobj").madeByAnotherScene());
+    c.looksUp(Lookup::object("FPS Player").carrying("FPSPlayer").into("FPSPlayerComponent"));
+    c.looksUp(CameraRig::lookup().into("playerObj"));
+    c.looksUp(Lookup::scene(std::string(scenes::Menuselect)));
+    c.looksUp(Lookup::scene(std::string(scenes::Loading)));
+    for (int map = 0; map < mode::mapCount; ++map)
+        c.looksUp(Lookup::scene(std::string(mode::levelScene(map))).when("\"Map\" = " + std::to_string(map)));
 }
 
 }  // namespace duskfall

@@ -334,6 +334,9 @@ void FPSPlayer::describe(ClassBuilder<FPSPlayer>& c) {
     c.method("Delaybullettext", &FPSPlayer::Delaybullettext);
     c.method("delaypausebut", &FPSPlayer::delaypausebut);
     c.method("Dead", &FPSPlayer::Dead);
+    c.looksUp(Lookup::object(touch_names::controlPanel));
+    c.looksUp(CameraRig::lookup());
+    c.looksUp(Lookup::object(fpskit_names::npcManager).carrying("NpcRegistry"));
 }
 
 }  // namespace duskfall

@@ -66,6 +66,8 @@ void GoldText::describe(ClassBuilder<GoldText>& c) {
     c.field("basePanel", &GoldText::basePanel);
     c.field("first", &GoldText::first);
     c.method("UpdateGold", &GoldText::UpdateGold);
+    c.looksUp(Lookup::object(touch_names::controlPanel));
+    c.looksUp(CameraRig::lookup().into("playerObj"));
 }
 
 }  // namespace duskfall

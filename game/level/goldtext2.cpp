@@ -89,6 +89,8 @@ void Goldtext2::describe(ClassBuilder<Goldtext2>& c) {
     c.field("oldWidth", &Goldtext2::oldWidth);
     c.field("playerObj", &Goldtext2::playerObj);
     c.field("basePanel", &Goldtext2::basePanel);
+    c.looksUp(Lookup::object(touch_names::controlPanel));
+    c.looksUp(CameraRig::lookup().into("playerObj"));
 }
 
 }  // namespace duskfall

@@ -61,6 +61,10 @@ void Loading::describe(ClassBuilder<Loading>& c) {
     c.field("musicobj", &Loading::musicobj);
     c.method("Begin", &Loading::Begin);
     c.method("delay", &Loading::delay);
+    c.looksUp(Lookup::object("music").into("musicobj").madeByAnotherScene());
+    c.looksUp(Lookup::scene(std::string(scenes::Menuselect)));
+    for (int map = 0; map < mode::mapCount; ++map)
+        c.looksUp(Lookup::scene(std::string(mode::levelScene(map))).when("\"Map\" = " + std::to_string(map)));
 }
 
 }  // namespace duskfall

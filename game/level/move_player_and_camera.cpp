@@ -19,6 +19,7 @@ void MovePlayerAndCamera::describe(ClassBuilder<MovePlayerAndCamera>& c) {
     c.method("MovePlayer", &MovePlayerAndCamera::MovePlayer);
     c.method("ReleaseMainCameraAndMovePlayer", &MovePlayerAndCamera::ReleaseMainCameraAndMovePlayer);
     c.method("delay", &MovePlayerAndCamera::delay);
+    c.looksUp(CameraRig::lookup());
 }
 
 void MovePlayerAndCamera::start() {

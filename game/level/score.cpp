@@ -74,6 +74,8 @@ void Score::refreshScoreLine() {
 void Score::describe(ClassBuilder<Score>& c) {
     c.field("score", &Score::score);
     c.field("weapon", &Score::weapon);
+    c.looksUp(CameraRig::lookup());
+    c.looksUp(Lookup::object("FPS Player").carrying("FPSPlayer"));
 }
 
 }  // namespace duskfall

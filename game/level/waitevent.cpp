@@ -30,6 +30,8 @@ void waitevent::onDisable() {
 void waitevent::describe(ClassBuilder<waitevent>& c) {
     c.field("eventsystem", &waitevent::eventsystem);
     c.field("gamepadevent", &waitevent::gamepadevent);
+    c.looksUp(Lookup::object(touch_names::gamepadManager));
+    c.looksUp(Lookup::object(touch_names::eventSystem));
 }
 
 }  // namespace duskfall

@@ -197,6 +197,7 @@ void WaveManager::describe(ClassBuilder<WaveManager>& c) {
     c.field("alien", &WaveManager::alien);
     c.method("StartWave", &WaveManager::StartWave);
     c.method("FadeWarmupText", &WaveManager::FadeWarmupText);
+    c.looksUp(Lookup::object("FPS Player").carrying("FPSPlayer"));
 }
 
 }  // namespace duskfall

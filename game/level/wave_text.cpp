@@ -61,6 +61,7 @@ void WaveText::describe(ClassBuilder<WaveText>& c) {
     c.field("alien", &WaveText::alien);
     c.field("basePanel", &WaveText::basePanel);
     c.field("first", &WaveText::first);
+    c.looksUp(Lookup::object(touch_names::controlPanel));
 }
 
 }  // namespace duskfall

@@ -397,6 +397,54 @@ struct MethodInfo {
     std::function<bool(Component&, const MessageArg&, std::string& error)> call;
 };
 
+/// A name a component looks up at run time instead of being handed it by the scene:
+/// an object it finds by name or path, objects a field of it names, a scene it loads.
+/// Declared in `describe` beside the fields, so the scene checker (scene_check.h)
+/// reads from the class table what every scene must provide:
+///
+///   c.looksUp(Lookup::object("FPS Player").into("FPSPlayerComponent"));
+///   c.looksUp(Lookup::object("Main Camera").carrying("CameraRig"));
+///   c.looksUp(Lookup::object("music").into("musicobj").madeByAnotherScene());
+///   c.looksUp(Lookup::objectsNamedBy("buttonNames"));
+///   c.looksUp(Lookup::scene("Menuselect"));
+///   c.looksUp(Lookup::scene("Office").when("\"Map\" = 1"));
+struct Lookup {
+    enum class Kind {
+        Object,            ///< one object by name or path, as Engine::find looks
+        ObjectsNamedBy,    ///< the objects a string field (or list of strings) names
+        Scene,             ///< a scene loaded by name
+    };
+    Kind kind = Kind::Object;
+    std::string name;               ///< object name or path, or scene name
+    std::string field;              ///< Object: the field the lookup fills when the scene
+                                    ///< leaves it empty; ObjectsNamedBy: the field of names
+    std::string component;          ///< the object must carry a component of this class
+    bool includeInactive = false;   ///< inactive objects count (Engine::findIncludingInactive)
+    bool fromAnotherScene = false;  ///< an object kept across loads, made by another scene
+    std::string condition;          ///< when the lookup happens, for messages
+
+    static Lookup object(std::string nameOrPath) { return make(Kind::Object, std::move(nameOrPath)); }
+    static Lookup objectsNamedBy(std::string fieldName) {
+        Lookup l = make(Kind::ObjectsNamedBy, {});
+        l.field = std::move(fieldName);
+        return l;
+    }
+    static Lookup scene(std::string sceneName) { return make(Kind::Scene, std::move(sceneName)); }
+    Lookup into(std::string fieldName) && { field = std::move(fieldName); return std::move(*this); }
+    Lookup carrying(std::string className) && { component = std::move(className); return std::move(*this); }
+    Lookup inactiveToo() && { includeInactive = true; return std::move(*this); }
+    Lookup madeByAnotherScene() && { fromAnotherScene = true; return std::move(*this); }
+    Lookup when(std::string text) && { condition = std::move(text); return std::move(*this); }
+
+private:
+    static Lookup make(Kind k, std::string n) {
+        Lookup l;
+        l.kind = k;
+        l.name = std::move(n);
+        return l;
+    }
+};
+
 /// Starts a routine on behalf of a method called by name; implemented by the engine.
 void startRoutineByName(Component& owner, std::string name, Routine routine);
 
@@ -413,6 +461,8 @@ public:
 
     const std::vector<FieldInfo>& fields() const { return fields_; }
     const std::vector<MethodInfo>& methods() const { return methods_; }
+    /// The names the class looks up at run time, in the order declared.
+    const std::vector<Lookup>& lookups() const { return lookups_; }
     const FieldInfo* field(std::string_view name) const;
     const MethodInfo* method(std::string_view name) const;
 
@@ -424,6 +474,7 @@ private:
     std::function<std::unique_ptr<Component>()> factory_;
     std::vector<FieldInfo> fields_;
     std::vector<MethodInfo> methods_;
+    std::vector<Lookup> lookups_;
 };
 
 template <class T>
@@ -484,6 +535,12 @@ public:
             }
         };
         info_.methods_.push_back(std::move(m));
+        return *this;
+    }
+
+    /// Declares a name the class looks up at run time (see Lookup).
+    ClassBuilder& looksUp(Lookup lookup) {
+        info_.lookups_.push_back(std::move(lookup));
         return *this;
     }
 

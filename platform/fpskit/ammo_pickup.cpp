@@ -21,6 +21,7 @@ void AmmoPickup::describe(ClassBuilder<AmmoPickup>& c) {
     c.inherit<Pickup>();
     c.field("weaponNumber", &AmmoPickup::weaponNumber);
     c.field("ammoToAdd", &AmmoPickup::ammoToAdd);
+    c.looksUp(CameraRig::lookup());
 }
 
 }  // namespace duskfall

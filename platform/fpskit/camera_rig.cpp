@@ -14,6 +14,8 @@ CameraRig* CameraRig::find(const Engine& engine) {
     return camera ? camera->getComponent<CameraRig>() : nullptr;
 }
 
+Lookup CameraRig::lookup() { return Lookup::object(fpskit_names::mainCamera).carrying("CameraRig"); }
+
 PlayerMotor* CameraRig::motor() const { return playerPart<PlayerMotor>(); }
 
 InputMapper* CameraRig::input() const { return playerPart<InputMapper>(); }

@@ -6,7 +6,8 @@
 // at the player's eye, or `currentDistance` behind it in third person.
 //
 // Read by the game: `playerObj`, `weaponObj`, `zoomDistance`, `currentDistance`,
-// `thirdPerson`. `CameraRig::find(engine)` is the lookup every kit component uses.
+// `thirdPerson`. `CameraRig::find(engine)` is the lookup every kit component uses;
+// their describe() declares it with `c.looksUp(CameraRig::lookup())`.
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -35,6 +36,8 @@ public:
 
     /// The rig on "Main Camera", or nullptr.
     static CameraRig* find(const Engine& engine);
+    /// What `find` looks up, for the describe() of each class that calls it.
+    static Lookup lookup();
 
     // Parts of the rig, each nullptr when missing.
     PlayerMotor* motor() const;

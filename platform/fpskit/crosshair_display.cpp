@@ -23,6 +23,8 @@ void CrosshairDisplay::lateUpdate() {
     }
 }
 
-void CrosshairDisplay::describe(ClassBuilder<CrosshairDisplay>& c) { (void)c; }
+void CrosshairDisplay::describe(ClassBuilder<CrosshairDisplay>& c) {
+    c.looksUp(CameraRig::lookup());
+}
 
 }  // namespace duskfall

@@ -64,6 +64,7 @@ void DragRigidbody::describe(ClassBuilder<DragRigidbody>& c) {
     c.field("reach", &DragRigidbody::reach);
     c.field("holdDistance", &DragRigidbody::holdDistance);
     c.method("drop", &DragRigidbody::drop);
+    c.looksUp(CameraRig::lookup());
 }
 
 }  // namespace duskfall

@@ -22,6 +22,9 @@ void HitMarker::lateUpdate() {
     }
 }
 
-void HitMarker::describe(ClassBuilder<HitMarker>& c) { c.field("showTime", &HitMarker::showTime); }
+void HitMarker::describe(ClassBuilder<HitMarker>& c) {
+    c.field("showTime", &HitMarker::showTime);
+    c.looksUp(CameraRig::lookup());
+}
 
 }  // namespace duskfall

@@ -21,6 +21,7 @@ void InGameMenu::Restart() {
 void InGameMenu::describe(ClassBuilder<InGameMenu>& c) {
     c.field("menuPanel", &InGameMenu::menuPanel);
     c.method("Restart", &InGameMenu::Restart);
+    c.looksUp(CameraRig::lookup());
 }
 
 }  // namespace duskfall

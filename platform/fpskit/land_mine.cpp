@@ -40,6 +40,7 @@ void LandMine::describe(ClassBuilder<LandMine>& c) {
     c.field("blastRadius", &LandMine::blastRadius);
     c.field("blastForce", &LandMine::blastForce);
     c.method("detonate", &LandMine::detonate);
+    c.looksUp(CameraRig::lookup());
 }
 
 }  // namespace duskfall

@@ -44,6 +44,7 @@ void MouseLook::describe(ClassBuilder<MouseLook>& c) {
     c.field("dzAiming", &MouseLook::dzAiming);
     c.field("levelEnded", &MouseLook::levelEnded);
     c.field("inputMapper", &MouseLook::inputMapper);
+    c.looksUp(CameraRig::lookup().into("inputMapper"));
 }
 
 }  // namespace duskfall

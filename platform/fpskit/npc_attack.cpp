@@ -75,6 +75,7 @@ void NpcAttack::describe(ClassBuilder<NpcAttack>& c) {
     c.field("range", &NpcAttack::range);
     c.field("muzzleFlash", &NpcAttack::muzzleFlash);
     c.field("muzzleFlashEnabled", &NpcAttack::muzzleFlashEnabled);
+    c.looksUp(CameraRig::lookup());
 }
 
 }  // namespace duskfall

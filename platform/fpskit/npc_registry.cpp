@@ -106,6 +106,9 @@ int NpcRegistry::moveFollowingNpcs(const Vec3& position) {
     return sent;
 }
 
-void NpcRegistry::describe(ClassBuilder<NpcRegistry>& c) { (void)c; }
+void NpcRegistry::describe(ClassBuilder<NpcRegistry>& c) {
+    (void)c;
+    c.looksUp(CameraRig::lookup());
+}
 
 }  // namespace duskfall

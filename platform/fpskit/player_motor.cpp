@@ -121,6 +121,7 @@ void PlayerMotor::describe(ClassBuilder<PlayerMotor>& c) {
     c.field("leanCol", &PlayerMotor::leanCol);
     c.field("speedMult", &PlayerMotor::speedMult);
     c.method("cancelSprint", &PlayerMotor::cancelSprint);
+    c.looksUp(CameraRig::lookup());
 }
 
 }  // namespace duskfall

@@ -107,6 +107,7 @@ void Projectile::describe(ClassBuilder<Projectile>& c) {
     c.field("blastForce", &Projectile::blastForce);
     c.field("fuseTime", &Projectile::fuseTime);
     c.field("lifetime", &Projectile::lifetime);
+    c.looksUp(CameraRig::lookup());
 }
 
 }  // namespace duskfall

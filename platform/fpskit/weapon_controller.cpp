@@ -226,6 +226,7 @@ void WeaponController::describe(ClassBuilder<WeaponController>& c) {
     c.field("showAimingCrosshair", &WeaponController::showAimingCrosshair);
     c.field("showZoomedCrosshair", &WeaponController::showZoomedCrosshair);
     c.method("reload", &WeaponController::reload);
+    c.looksUp(CameraRig::lookup());
 }
 
 }  // namespace duskfall

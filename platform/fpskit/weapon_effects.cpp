@@ -92,6 +92,7 @@ void WeaponEffects::describe(ClassBuilder<WeaponEffects>& c) {
     c.field("goreExplosion", &WeaponEffects::goreExplosion);
     c.field("explosion", &WeaponEffects::explosion);
     c.field("templateLifetime", &WeaponEffects::templateLifetime);
+    c.looksUp(CameraRig::lookup());
 }
 
 }  // namespace duskfall

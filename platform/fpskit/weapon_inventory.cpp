@@ -110,6 +110,7 @@ void WeaponInventory::describe(ClassBuilder<WeaponInventory>& c) {
     c.field("switchTime", &WeaponInventory::switchTime);
     c.field("inputMapper", &WeaponInventory::inputMapper);
     c.method("selectWeapon", &WeaponInventory::selectWeapon);
+    c.looksUp(CameraRig::lookup().into("inputMapper"));
 }
 
 }  // namespace duskfall

@@ -29,6 +29,7 @@ void WeaponPickup::describe(ClassBuilder<WeaponPickup>& c) {
     c.inherit<Pickup>();
     c.field("weaponNumber", &WeaponPickup::weaponNumber);
     c.field("ammoToAdd", &WeaponPickup::ammoToAdd);
+    c.looksUp(CameraRig::lookup());
 }
 
 }  // namespace duskfall

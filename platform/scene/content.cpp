@@ -8,11 +8,26 @@
 
 namespace duskfall {
 
-ContentError::ContentError(std::string file, std::string path, std::string message)
-    : std::runtime_error(file + (path.empty() ? "" : ": " + path) + ": " + message),
+namespace {
+std::string describeFault(const std::string& file, const std::string& path, const std::string& message,
+                          const std::vector<std::string>& chain) {
+    std::string out = file + (path.empty() ? "" : ": " + path) + ": " + message;
+    // A chain of one is the file's own scene or prefab: nothing to add.
+    if (chain.size() > 1) {
+        out += " (in ";
+        for (std::size_t i = 0; i < chain.size(); ++i) out += (i ? " -> " : "") + chain[i];
+        out += ")";
+    }
+    return out;
+}
+}  // namespace
+
+ContentError::ContentError(std::string file, std::string path, std::string message, std::vector<std::string> chain)
+    : std::runtime_error(describeFault(file, path, message, chain)),
       file_(std::move(file)),
       path_(std::move(path)),
-      message_(std::move(message)) {}
+      message_(std::move(message)),
+      chain_(std::move(chain)) {}
 
 std::string readTextFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -1,6 +1,8 @@
 #pragma once
 // The game's content folder: content/build.json (the scenes in build order; a scene's
-// build index is its position), content/scenes/<name>.json and content/assets.json.
+// build index is its position), content/scenes/<name>.json, content/prefabs/<name>.json
+// (object trees that scenes place as instances, prefab_library.h) and
+// content/assets.json.
 
 #include <filesystem>
 #include <optional>
@@ -15,16 +17,20 @@ namespace duskfall {
 class AssetLibrary;
 class ComponentRegistry;
 
-/// A content file that cannot be used: names the file, the JSON path and the fault.
+/// A content file that cannot be used: names the file, the JSON path and the fault,
+/// and for a fault inside a prefab instance the chain of instances that leads to it
+/// ("House", "Zombie at ZombiesWest/ZombieSofa", ...): the scene first.
 class ContentError : public std::runtime_error {
 public:
-    ContentError(std::string file, std::string path, std::string message);
+    ContentError(std::string file, std::string path, std::string message, std::vector<std::string> chain = {});
     const std::string& file() const { return file_; }
     const std::string& jsonPath() const { return path_; }
     const std::string& message() const { return message_; }
+    const std::vector<std::string>& chain() const { return chain_; }
 
 private:
     std::string file_, path_, message_;
+    std::vector<std::string> chain_;
 };
 
 class Content {
@@ -38,6 +44,7 @@ public:
     int buildIndex(const std::string& scene) const;
     std::optional<std::string> sceneAt(int buildIndex) const;
     std::filesystem::path sceneFile(const std::string& scene) const;
+    std::filesystem::path prefabsDir() const { return dir_ / "prefabs"; }
     std::filesystem::path assetsFile() const { return dir_ / "assets.json"; }
     const Value& assets() const { return assets_; }
 

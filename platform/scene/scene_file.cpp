@@ -1,8 +1,11 @@
 #include "platform/scene/scene_file.h"
 
+#include <unordered_map>
+
 #include "platform/core/engine.h"
 #include "platform/core/json.h"
 #include "platform/scene/content.h"
+#include "platform/scene/scene_expansion.h"
 
 namespace duskfall {
 
@@ -16,45 +19,30 @@ Value readSceneDocument(const std::filesystem::path& file) {
 
 namespace {
 
-const std::string kObjectKeys[] = {"name",  "tag",   "layer",           "active",     "position", "rotation",
-                                   "scale", "keepAcrossLoads", "components", "children"};
-
-struct PendingComponent {
+struct PendingFields {
     Component* component;
-    const Value* fields;
-    GameObject* treeRoot;
-    std::string path;  // JSON path of the component entry
+    const ExpandedComponent* source;
 };
 
 class SceneBuilder final : public ReadContext {
 public:
-    SceneBuilder(Engine& engine, Scene& scene, std::string file) : engine_(engine), scene_(scene), file_(std::move(file)) {}
+    SceneBuilder(Engine& engine, Scene& scene, const ExpandedScene& expanded, const SceneBuildOptions& options)
+        : engine_(engine), scene_(scene), expanded_(expanded), options_(options) {}
 
-    void build(const Value& doc) {
-        if (!doc.isObject()) fail("", "a scene file must be a JSON object");
-        for (const auto& [key, v] : doc.members())
-            if (key != "settings" && key != "templates" && key != "objects" && key != "name")
-                fail(key, "unknown member \"" + key + "\"");
-        if (const Value* settings = doc.find("settings")) {
-            if (!settings->isObject()) fail("settings", "expected an object");
-            scene_.settings = *settings;
-        }
-        buildList(doc, "templates", true);
-        buildList(doc, "objects", false);
+    BuiltScene build() {
+        scene_.settings = expanded_.settings;
+        for (const auto& t : expanded_.templates) buildObject(*t, nullptr, true);
+        for (const auto& o : expanded_.objects) buildObject(*o, nullptr, false);
         // Fields are read once every object exists, so references may point forward.
-        for (const PendingComponent& p : pending_) readFields(p);
+        for (const PendingFields& p : pending_) readFields(p);
+        return std::move(out_);
     }
-    std::vector<GameObject*> kept() const { return keep_; }
 
     GameObject* resolveObject(const Value& ref) override {
         if (ref.isNull()) return nullptr;
         if (ref.isString()) return resolvePath(ref.asString());
         if (ref.isObject()) {
-            if (const Value* t = ref.find("template"); t && t->isString() && ref.size() == 1) {
-                GameObject* found = findFrom(scene_.templates, t->asString());
-                if (!found) throw FieldError("no template \"" + t->asString() + "\"");
-                return found;
-            }
+            if (const Value* t = ref.find("template"); t && t->isString() && ref.size() == 1) return findTemplate(t->asString());
         }
         throw FieldError(std::string("expected an object reference (a path string or {\"template\": name}), got ") +
                          ref.typeName());
@@ -69,101 +57,77 @@ public:
     }
 
 private:
-    [[noreturn]] void fail(const std::string& path, const std::string& message) const {
-        throw ContentError(file_, path, message);
+    [[noreturn]] static void fail(const Origin& at, const std::string& below, const std::string& message) {
+        throw ContentError(at.file(), at.path + below, message, at.chainNames());
     }
 
-    void buildList(const Value& doc, const char* key, bool templates) {
-        const Value* list = doc.find(key);
-        if (!list) return;
-        if (!list->isArray()) fail(key, "expected an array of objects");
-        for (std::size_t i = 0; i < list->size(); ++i)
-            buildObject(list->asArray()[i], std::string(key) + "[" + std::to_string(i) + "]", nullptr, templates, nullptr);
+    void buildObject(const ExpandedObject& e, GameObject* parent, bool asTemplate) {
+        GameObject* o = engine_.createObjectIn(scene_, e.name, parent, asTemplate);
+        built_[&e] = o;
+        out_.objects.push_back({&e, o});
+        for (const auto& [key, value] : e.members) applyMember(*o, key, value, parent != nullptr || asTemplate);
+        for (const ExpandedComponent& c : e.components) addComponent(*o, c);
+        for (const auto& child : e.children) buildObject(*child, o, asTemplate);
     }
 
-    template <class F>
-    auto field(const std::string& path, F&& read) {
+    Vec3 vector(const Sourced& s) {
         try {
-            return read();
+            return detail::readVector<3>(s.value);
         } catch (const FieldError& e) {
-            fail(path + e.path(), e.what());
+            fail(s.origin, e.path(), e.what());
         }
     }
 
-    void buildObject(const Value& v, const std::string& path, GameObject* parent, bool asTemplate, GameObject* root) {
-        if (!v.isObject()) fail(path, "expected an object");
-        for (const auto& [key, item] : v.members()) {
-            bool known = false;
-            for (const auto& k : kObjectKeys) known = known || k == key;
-            if (!known) fail(path + "." + key, "unknown member \"" + key + "\"");
-        }
-        const Value* name = v.find("name");
-        if (!name || !name->isString() || name->asString().empty()) fail(path + ".name", "every object needs a name");
-        if (name->asString().find('/') != std::string::npos) fail(path + ".name", "an object name cannot contain '/'");
-        GameObject* o = engine_.createObjectIn(scene_, name->asString(), parent, asTemplate);
-        if (!root) root = o;
-        if (const Value* tag = v.find("tag")) {
-            if (!tag->isString()) fail(path + ".tag", "expected a string");
-            o->setTag(tag->asString());
-        }
-        if (const Value* layer = v.find("layer")) {
-            if (!layer->isInt() || layer->asInt() < 0 || layer->asInt() > 31) fail(path + ".layer", "expected an integer 0 to 31");
-            o->setLayer(static_cast<int>(layer->asInt()));
-        }
-        if (const Value* active = v.find("active")) {
-            if (!active->isBool()) fail(path + ".active", "expected true or false");
-            o->setActive(active->asBool());  // no callbacks: the scene is still loading
-        }
-        Transform& t = o->transform();
-        if (const Value* p = v.find("position")) t.setLocalPosition(field(path + ".position", [&] { return detail::readVector<3>(*p); }));
-        if (const Value* r = v.find("rotation"))
-            t.setLocalRotation(eulerRotation(field(path + ".rotation", [&] { return detail::readVector<3>(*r); })));
-        if (const Value* s = v.find("scale")) t.setLocalScale(field(path + ".scale", [&] { return detail::readVector<3>(*s); }));
-        if (const Value* keep = v.find("keepAcrossLoads")) {
-            if (!keep->isBool()) fail(path + ".keepAcrossLoads", "expected true or false");
-            if (keep->asBool()) {
-                if (parent || asTemplate) fail(path + ".keepAcrossLoads", "only root objects of the scene can be kept");
-                keep_.push_back(o);
+    void applyMember(GameObject& o, const std::string& key, const Sourced& s, bool notASceneRoot) {
+        const Value& v = s.value;
+        if (key == "tag") {
+            if (!v.isString()) fail(s.origin, "", "expected a string");
+            o.setTag(v.asString());
+        } else if (key == "layer") {
+            if (!v.isInt() || v.asInt() < 0 || v.asInt() > 31) fail(s.origin, "", "expected an integer 0 to 31");
+            o.setLayer(static_cast<int>(v.asInt()));
+        } else if (key == "active") {
+            if (!v.isBool()) fail(s.origin, "", "expected true or false");
+            o.setActive(v.asBool());  // no callbacks: the scene is still loading
+        } else if (key == "position") {
+            o.transform().setLocalPosition(vector(s));
+        } else if (key == "rotation") {
+            o.transform().setLocalRotation(eulerRotation(vector(s)));
+        } else if (key == "scale") {
+            o.transform().setLocalScale(vector(s));
+        } else if (key == "keepAcrossLoads") {
+            if (!v.isBool()) fail(s.origin, "", "expected true or false");
+            if (v.asBool()) {
+                if (notASceneRoot) fail(s.origin, "", "only root objects of the scene can be kept");
+                out_.kept.push_back(&o);
             }
         }
-        if (const Value* comps = v.find("components")) {
-            if (!comps->isArray()) fail(path + ".components", "expected an array");
-            for (std::size_t i = 0; i < comps->size(); ++i)
-                addComponent(*o, comps->asArray()[i], path + ".components[" + std::to_string(i) + "]", root);
-        }
-        if (const Value* children = v.find("children")) {
-            if (!children->isArray()) fail(path + ".children", "expected an array");
-            for (std::size_t i = 0; i < children->size(); ++i)
-                buildObject(children->asArray()[i], path + ".children[" + std::to_string(i) + "]", o, asTemplate, root);
-        }
     }
 
-    void addComponent(GameObject& o, const Value& v, const std::string& path, GameObject* root) {
-        if (!v.isObject()) fail(path, "expected an object");
-        for (const auto& [key, item] : v.members())
-            if (key != "type" && key != "enabled" && key != "fields") fail(path + "." + key, "unknown member \"" + key + "\"");
-        const Value* type = v.find("type");
-        if (!type || !type->isString()) fail(path + ".type", "every component needs a type");
-        const ClassInfo* info = engine_.registry().find(type->asString());
-        if (!info) fail(path + ".type", "unknown component \"" + type->asString() + "\"");
-        if (!info->creatable()) fail(path + ".type", "component \"" + type->asString() + "\" cannot be made from a scene");
-        Component* c = o.addComponent(type->asString());
-        if (const Value* enabled = v.find("enabled")) {
-            if (!enabled->isBool()) fail(path + ".enabled", "expected true or false");
-            c->setEnabled(enabled->asBool());
+    void addComponent(GameObject& o, const ExpandedComponent& c) {
+        const ClassInfo* info = engine_.registry().find(c.type);
+        if (!info) fail(c.origin, ".type", "unknown component \"" + c.type + "\"");
+        if (!info->creatable()) fail(c.origin, ".type", "component \"" + c.type + "\" cannot be made from a scene");
+        Component* component = o.addComponent(c.type);
+        if (c.enabled) {
+            if (!c.enabled->value.isBool()) fail(c.enabled->origin, "", "expected true or false");
+            component->setEnabled(c.enabled->value.asBool());
         }
-        const Value* fields = v.find("fields");
-        if (fields && !fields->isObject()) fail(path + ".fields", "expected an object of field values");
-        if (fields) pending_.push_back({c, fields, root, path + ".fields"});
+        out_.components.push_back({&c, component, &o});
+        if (!c.fields.empty()) pending_.push_back({component, &c});
     }
 
-    void readFields(const PendingComponent& p) {
-        currentRoot_ = p.treeRoot;
-        for (const auto& [name, value] : p.fields->members()) {
+    void readFields(const PendingFields& p) {
+        for (const auto& [name, s] : p.source->fields) {
             const FieldInfo* f = p.component->classInfo().field(name);
-            const std::string path = p.path + "." + name;
-            if (!f) fail(path, "unknown field \"" + name + "\" of " + p.component->className());
-            field(path, [&] { f->read(*p.component, value, *this); });
+            if (!f) fail(s.origin, "", "unknown field \"" + name + "\" of " + p.component->className());
+            currentRoot_ = s.root ? built_.at(s.root) : nullptr;
+            currentScope_ = s.origin.scope;
+            try {
+                f->read(*p.component, s.value, *this);
+            } catch (const FieldError& e) {
+                fail(s.origin, e.path(), e.what());
+            }
         }
     }
 
@@ -176,8 +140,17 @@ private:
             return &t->gameObject();
         }
         GameObject* found = findFrom(scene_.roots, path);
-        if (!found) throw FieldError("no object \"" + path + "\" in the scene");
+        if (!found && !options_.lenientSceneReferences) throw FieldError("no object \"" + path + "\" in the scene");
         return found;
+    }
+
+    GameObject* findTemplate(const std::string& path) const {
+        std::vector<GameObject*> roots;
+        if (currentScope_)
+            for (const ExpandedObject* t : currentScope_->templates) roots.push_back(built_.at(t));
+        if (GameObject* found = findFrom(roots, path)) return found;
+        const bool prefab = currentScope_ && currentScope_->prefab;
+        throw FieldError("no template \"" + path + "\"" + (prefab ? " in prefab \"" + currentScope_->name + "\"" : ""));
     }
 
     static GameObject* findFrom(const std::vector<GameObject*>& roots, const std::string& pathIn) {
@@ -195,18 +168,26 @@ private:
 
     Engine& engine_;
     Scene& scene_;
-    std::string file_;
-    std::vector<PendingComponent> pending_;
-    std::vector<GameObject*> keep_;
+    const ExpandedScene& expanded_;
+    SceneBuildOptions options_;
+    BuiltScene out_;
+    std::vector<PendingFields> pending_;
+    std::unordered_map<const ExpandedObject*, GameObject*> built_;
     GameObject* currentRoot_ = nullptr;
+    const FileScope* currentScope_ = nullptr;
 };
 
 }  // namespace
 
-std::vector<GameObject*> buildScene(Engine& engine, Scene& scene, const Value& document, const std::string& file) {
-    SceneBuilder builder(engine, scene, file);
-    builder.build(document);
-    return builder.kept();
+BuiltScene buildExpandedScene(Engine& engine, Scene& scene, const ExpandedScene& expanded,
+                              const SceneBuildOptions& options) {
+    return SceneBuilder(engine, scene, expanded, options).build();
+}
+
+std::vector<GameObject*> buildScene(Engine& engine, Scene& scene, const Value& document, const std::string& file,
+                                    PrefabLibrary* prefabs) {
+    const ExpandedScene expanded = expandScene(document, file, scene.name, prefabs);
+    return buildExpandedScene(engine, scene, expanded).kept;
 }
 
 }  // namespace duskfall

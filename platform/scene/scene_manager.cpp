@@ -1,15 +1,17 @@
 #include "platform/scene/scene_manager.h"
 
 #include "platform/core/engine.h"
+#include "platform/scene/prefab_library.h"
 #include "platform/scene/scene_file.h"
 
 namespace duskfall {
 
-SceneManager::SceneManager(Engine& engine) : engine_(engine) {}
+SceneManager::SceneManager(Engine& engine) : engine_(engine), prefabs_(std::make_unique<PrefabLibrary>()) {}
 SceneManager::~SceneManager() = default;
 
 void SceneManager::setContent(std::shared_ptr<const Content> content) {
     content_ = std::move(content);
+    prefabs_ = std::make_unique<PrefabLibrary>(content_ ? content_->prefabsDir() : std::filesystem::path{});
     if (content_) content_->loadAssets(engine_.assets(), engine_.registry());
 }
 
@@ -103,7 +105,7 @@ void SceneManager::perform(const std::string& name) {
             it->second.first(engine_, scene);
         } else if (content_ && content_->buildIndex(name) >= 0) {
             const auto file = content_->sceneFile(name);
-            keep = buildScene(engine_, scene, readSceneDocument(file), file.string());
+            keep = buildScene(engine_, scene, readSceneDocument(file), file.string(), prefabs_.get());
         } else {
             throw ContentError(name, "", "not in the build list");
         }

@@ -4,7 +4,8 @@
 // except the one of objects kept across loads.
 //
 // A scene comes from a builder registered in code (tests, generated scenes) or from
-// content/scenes/<name>.json when the name is in the build list. A load that fails (a
+// content/scenes/<name>.json when the name is in the build list; its prefab instances
+// come from content/prefabs/ (`prefabs`, parsed once and kept while the content is). A load that fails (a
 // name not in the build list, a damaged file) changes nothing: the running scene stays,
 // one error line names the scene and the fault, and `lastError` keeps it.
 
@@ -21,6 +22,7 @@
 namespace duskfall {
 
 class Engine;
+class PrefabLibrary;
 struct Scene;
 
 /// An asynchronous load in progress; routines wait for `isDone`.
@@ -42,6 +44,8 @@ public:
     /// Uses a content folder (build list, scene files) and loads its assets.
     void setContent(std::shared_ptr<const Content> content);
     const Content* content() const { return content_.get(); }
+    /// The prefabs scene files may place: those of the content folder, and any a test adds.
+    PrefabLibrary& prefabs() { return *prefabs_; }
     /// A scene built in code. `buildIndex` -1 takes the content build list's index, if any.
     void registerScene(std::string name, Builder build, int buildIndex = -1);
     bool hasScene(std::string_view name) const;
@@ -78,6 +82,7 @@ private:
 
     Engine& engine_;
     std::shared_ptr<const Content> content_;
+    std::unique_ptr<PrefabLibrary> prefabs_;
     std::map<std::string, std::pair<Builder, int>, std::less<>> builders_;
     std::vector<Pending> pending_;
     std::optional<std::string> lastError_;

@@ -6,6 +6,7 @@
 
 #include "platform/core/json.h"
 #include "platform/scene/content.h"
+#include "platform/scene/prefab_library.h"
 #include "platform/scene/scene_file.h"
 #include "platform/scene/scene_manager.h"
 
@@ -80,6 +81,7 @@ void ContentDir::buildList(const std::vector<std::string>& scenes) {
 }
 
 void ContentDir::scene(const std::string& name, const std::string& json) { write("scenes/" + name + ".json", json); }
+void ContentDir::prefab(const std::string& name, const std::string& json) { write("prefabs/" + name + ".json", json); }
 
 void ContentDir::write(const std::string& relative, const std::string& text) {
     const auto file = path() / relative;
@@ -170,9 +172,13 @@ void TestWorld::defineSceneJson(const std::string& name, std::string json, int b
                 throw ContentError(file, "", std::string("not valid JSON: ") + e.what());
             }
             // Kept once the scene has loaded, as the scene manager does for its files.
-            for (GameObject* kept : buildScene(engine, scene, doc, file)) keeps->emplace_back(kept);
+            for (GameObject* kept : buildScene(engine, scene, doc, file, &engine.scenes().prefabs())) keeps->emplace_back(kept);
         },
         buildIndex);
+}
+
+void TestWorld::definePrefabJson(const std::string& name, const std::string& json) {
+    engine_->scenes().prefabs().add(name, parseJson(json), name + ".json");
 }
 
 void TestWorld::loadScene(const std::string& name) { engine_->scenes().loadNow(name); }

@@ -16,8 +16,9 @@
 //
 // Scenes built in code: `w.defineScene("Level", [](SceneBuild& s) { s.recorder("A"); })`
 // then `w.loadScene("Level")` (at once) or `w.engine().scenes().loadScene("Level")`
-// (next frame). `defineSceneJson` registers a scene from scene-file text, and
-// `ContentDir` writes a throw-away content folder (build.json, scenes/*.json).
+// (next frame). `defineSceneJson` registers a scene from scene-file text,
+// `definePrefabJson` a prefab its instances name, and `ContentDir` writes a throw-away
+// content folder (build.json, scenes/*.json, prefabs/*.json).
 
 #include <cstdint>
 #include <filesystem>
@@ -156,6 +157,7 @@ public:
     /// Writes build.json listing `scenes` in build order.
     void buildList(const std::vector<std::string>& scenes);
     void scene(const std::string& name, const std::string& json);
+    void prefab(const std::string& name, const std::string& json);
     /// Any file below the folder ("build.json", "assets.json").
     void write(const std::string& relative, const std::string& text);
 
@@ -231,6 +233,9 @@ public:
     void defineScene(const std::string& name, std::function<void(SceneBuild&)> build, int buildIndex = -1);
     /// A scene from scene-file text, reported under the file name "<name>.json".
     void defineSceneJson(const std::string& name, std::string json, int buildIndex = -1);
+    /// A prefab from text that scenes defined here may place, reported as "<name>.json"
+    /// (until useContent replaces the prefabs with a content folder's).
+    void definePrefabJson(const std::string& name, const std::string& json);
     /// Loads a scene now, outside a frame. Throws ContentError when it fails.
     void loadScene(const std::string& name);
     /// Uses a content folder (build list and scene files).

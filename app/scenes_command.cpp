@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/app_options.h"
+#include "app/scenes_show.h"
 #include "game/game_registry.h"
 #include "platform/core/engine.h"
 #include "platform/scene/content.h"
@@ -17,6 +18,12 @@ void addScenesCommand(CLI::App& app, ScenesOptions& o) {
     CLI::App* check = scenes->add_subcommand("check", "Validate every scene and prefab of a content folder");
     check->add_option("dir", o.content, "Content folder (default: the game's)");
     check->add_flag("--strict", o.strict, "Count warnings (content not written yet) as faults");
+    CLI::App* show = scenes->add_subcommand("show", "Print the expanded object tree of a scene or prefab");
+    show->add_option("name", o.name, "Scene (or prefab) name")->required();
+    show->add_option("--path", o.path, "Only the subtree at this object path (or template name)");
+    show->add_flag("--json", o.json, "One JSON document instead of text");
+    show->add_option("--content", o.content, "Content folder (default: the game's)");
+    show->callback([&o] { o.show = true; });
 }
 
 int checkScenes(const std::string& dir, std::ostream& errors, std::ostream& report, bool strict) {
@@ -40,6 +47,7 @@ int checkScenes(const std::string& dir, std::ostream& errors, std::ostream& repo
 
 int runScenes(const ScenesOptions& o) {
     const std::string dir = contentDir(o.content).string();
+    if (o.show) return showScene(dir, o.name, o.path, o.json, std::cout, std::cerr);
     const int faults = checkScenes(dir, std::cerr, std::cout, o.strict);
     if (faults > 0) throw CommandError(std::to_string(faults) + " fault(s) in the scenes of " + dir);
     return 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The standard touch rig built in code, for headless runs and tests: the layout and
-// names of touch_names.h, the same objects a level scene's rig carries. Scene files
-// describe their rig themselves; this builder is their reference.
+// names of touch_names.h, the same objects a level scene's rig carries. Level scenes
+// place the TouchRig prefab (content/prefabs/TouchRig.json); a test of the game suites
+// checks that the two have the same object tree.
 //
 // The root carries a Canvas; the panel a RectTransform stretched over the screen.
 // Buttons: fire, zoom, reload, use, jump, crouch, sprint, grenade, pause, kit menu and

@@ -89,14 +89,43 @@ GameObject* inactive(SceneBuild& s, const std::string& name, GameObject* parent)
     return o;
 }
 
+// A HUD line: a Text on a RectTransform, as the level HUD lays them out.
+Text* line(SceneBuild& s, const std::string& name, GameObject* parent) {
+    GameObject* o = s.make(name, parent);
+    s.add<RectTransform>(o);
+    return s.add<Text>(o);
+}
+
+// The result panel's lines and buttons (its Final a suite adds itself).
+void buildResultPanel(SceneBuild& s, GameObject* panel, std::initializer_list<const char*> buttons) {
+    for (const char* name : {"Title", "Kills", "Gold", "Time"}) line(s, name, panel);
+    for (const char* name : buttons) {
+        GameObject* button = inactive(s, name, panel);
+        s.add<RectTransform>(button);
+        line(s, "Label", button);
+    }
+}
+
+void buildKillPopup(SceneBuild& s, const std::string& name, GameObject* hud) {
+    GameObject* popup = inactive(s, name, hud);
+    s.add<RectTransform>(popup);
+    GameObject* frame = s.make("Frame", popup);
+    s.add<RectTransform>(frame);
+    line(s, "Text", frame);
+}
+
 void buildHud(SceneBuild& s, LevelRig& r) {
     r.hud = s.make("HUD");
     r.dinoCounter = s.make("DinoCounter", r.hud);
     s.add<RectTransform>(r.dinoCounter);
     r.countdownText = s.add<Text>(r.dinoCounter);
+    line(s, "GoldText", r.hud);
+    line(s, "Goldtext2", r.hud);
 
     r.lose = inactive(s, "Lose", r.hud);
+    buildResultPanel(s, r.lose, {"RetryButton", "BackButton"});
     r.win = inactive(s, "Win", r.hud);
+    buildResultPanel(s, r.win, {"NextButton"});
     r.begin = inactive(s, "Begin", r.hud);
     GameObject* frame = s.make("Frame", r.begin);
     r.title = s.add<Text>(s.make("Title", frame));
@@ -109,6 +138,8 @@ void buildHud(SceneBuild& s, LevelRig& r) {
     r.lifeFill = s.add<Image>(s.make("Fill", r.lifeBar));
     r.morvas = inactive(s, "Morvas", r.hud);
     r.morvaCount = s.add<Text>(s.make("Count", r.morvas));
+    buildKillPopup(s, "KillPopup", r.hud);
+    buildKillPopup(s, "KillPopupNpc", r.hud);
     for (std::size_t i = 0; i < r.morvaFigures.size(); ++i)
         r.morvaFigures[i] = inactive(s, "Morva" + std::to_string(i), nullptr);
 

@@ -2,7 +2,11 @@
 // A level scene built in code, the way a level scene file lays it out, for the game
 // suites: the player rig, the objective tracker "DinoCounter" with its result panels
 // and intro panel, the HUD objects the player state drives, "NPC Manager" and the
-// standard touch rig.
+// standard touch rig. Its object tree is the one the shipped level's prefabs build
+// (PlayerCamera, Player, TouchRig, LevelHud; tests/game/level/
+// level_fixture_content_test.cpp compares them): the same objects at the same paths
+// with the same flags, carrying the components the suites need; the behaviour a suite
+// tests (the result panels' Final, the gold lines ...) it adds in `extra`.
 //
 //   TestWorld w;
 //   w->prefs().setInt(keys::Level, 1);     // store keys first: components read them
@@ -29,11 +33,15 @@
 //                             AudioSource ×3 (otherfx, hitmarkfx, otherfx2)
 //   "HUD"
 //     "DinoCounter"           RectTransform, Text, DinosaurCount
-//     "Lose", "Win"           the result panels (inactive)
+//     "GoldText", "Goldtext2" the score lines (Text)
+//     "Lose", "Win"           the result panels (inactive): "Title", "Kills", "Gold",
+//                             "Time" and the buttons "RetryButton", "BackButton" /
+//                             "NextButton" (inactive, with a "Label")
 //     "Begin"/"Frame"/"Title" the intro panel (inactive); "Title" carries the Text
 //     "PauseMenu", "BulletON", "BulletOFF"   (inactive)
 //     "LifeBar"/"Fill"        the life bar; "Fill" carries the Image (inactive)
 //     "Morvas"/"Count"        the Morva counter (inactive)
+//     "KillPopup", "KillPopupNpc"   score pop-ups (inactive): "Frame"/"Text"
 //   "Morva0" .. "Morva4"      the Morva figures of survival (inactive)
 //   "NPC Manager"             NpcRegistry
 //   "StartPoints"/"Start0".."Start3"  start points 10 m apart on x (MovePlayerAndCamera

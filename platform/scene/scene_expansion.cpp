@@ -38,6 +38,10 @@ namespace {
 
 using Chain = std::shared_ptr<const std::vector<std::string>>;
 
+// Instances nested in instances multiply: a few files can stand for more objects than
+// memory holds. Far above any level (House expands to a few hundred).
+constexpr std::size_t kMaxObjects = 50000;
+
 // Object members other than name, components and children, in the order they apply.
 constexpr const char* kMemberKeys[] = {"tag", "layer", "active", "position", "rotation", "scale", "keepAcrossLoads"};
 
@@ -79,7 +83,7 @@ public:
             if (!settings->isObject()) fail(base, "settings", "expected an object");
             out_.settings = *settings;
         }
-        if (const Value* list = list_(doc, "templates", base))
+        if (const Value* list = arrayOf(doc, "templates", base))
             for (std::size_t i = 0; i < list->size(); ++i) {
                 Tree t = base;
                 t.templates = true;
@@ -87,7 +91,7 @@ public:
                 scope.templates.push_back(o.get());
                 out_.templates.push_back(std::move(o));
             }
-        if (const Value* list = list_(doc, "objects", base))
+        if (const Value* list = arrayOf(doc, "objects", base))
             for (std::size_t i = 0; i < list->size(); ++i) {
                 Tree t = base;
                 out_.objects.push_back(object(list->asArray()[i], item("objects", i), t, nullptr, false));
@@ -120,7 +124,7 @@ private:
         return Sourced{v, Origin{from, t.scope, path, t.chain}, t.root};
     }
 
-    const Value* list_(const Value& doc, const char* key, const Tree& t) const {
+    const Value* arrayOf(const Value& doc, const char* key, const Tree& t) const {
         const Value* list = doc.find(key);
         if (list && !list->isArray()) fail(t, key, "expected an array of objects");
         return list;
@@ -145,6 +149,8 @@ private:
                                (prefabTop && key == "templates");
             if (!known) fail(tree, join(path, key), "unknown member \"" + key + "\"");
         }
+        if (++objects_ > kMaxObjects)
+            fail(tree, path, "the scene expands to more than " + std::to_string(kMaxObjects) + " objects");
         auto o = std::make_unique<ExpandedObject>();
         o->name = objectName(v, path, tree);
         if (!rename.empty()) o->name = rename;
@@ -257,7 +263,7 @@ private:
         FileScope& scope = out_.scopes.emplace_back(FileScope{name, entry.file, true, {}});
         prefabScopes_[name] = &scope;
         Tree t{&scope, Origin::From::Prefab, chain, nullptr, true};
-        if (const Value* list = list_(entry.document, "templates", t))
+        if (const Value* list = arrayOf(entry.document, "templates", t))
             for (std::size_t i = 0; i < list->size(); ++i) {
                 Tree own = t;
                 auto o = object(list->asArray()[i], item("templates", i), own, nullptr, false);
@@ -378,6 +384,7 @@ private:
     PrefabLibrary* prefabs_;
     std::vector<std::string> stack_;  // prefabs being expanded, outermost first
     std::map<std::string, FileScope*> prefabScopes_;
+    std::size_t objects_ = 0;
 };
 
 }  // namespace

@@ -52,7 +52,9 @@
 // scene that uses the prefab; a template may be an instance (spawners copy those).
 // A prefab that contains itself, directly or through others, is refused with the
 // cycle ("A -> B -> A"). The expansion is scene_expansion.h; prefab files are found
-// through prefab_library.h.
+// through prefab_library.h. `duskfall scenes show NAME` prints what a scene expands to
+// and where each value came from; `duskfall scenes check` checks every scene and
+// prefab (content_check.h).
 //
 // Every fault (unknown component, field or prefab, a value of the wrong type, a
 // reference to nothing, an override of a path or component that does not exist) is a

@@ -90,5 +90,50 @@ TEST_F(ScenesCommandTest, ACopyOfHouseLackingANameAComponentLooksUpFailsNamingIt
     }
 }
 
+TEST_F(ScenesCommandTest, ShowPrintsTheExpandedTreeAndWhereEachValueCameFrom) {
+    const BinaryRun r = test::runDuskfall("scenes show House --path ZombiesWest/ZombieSofa");
+    ASSERT_EQ(r.code, 0) << r.out;
+    for (const char* line : {"ZombieSofa  (instance of Zombie)", "AI", "Head"}) EXPECT_TRUE(contains(r.out, line)) << line << r.out;
+    auto lineWith = [&](const std::string& part) {
+        const auto at = r.out.find(part);
+        if (at == std::string::npos) return std::string();
+        return r.out.substr(at, r.out.find('\n', at) - at);
+    };
+    EXPECT_TRUE(contains(lineWith("standWatch = true"), "override in House.json")) << r.out;
+    EXPECT_TRUE(contains(lineWith("factionNum = 3"), "prefab Zombie")) << r.out;
+    EXPECT_TRUE(contains(lineWith("position = [-6,0,-8]"), "override in House.json")) << r.out;
+    EXPECT_TRUE(contains(lineWith("m_animationObj = \"./\""), "-> ZombiesWest/ZombieSofa")) << r.out;
+    EXPECT_FALSE(contains(r.out, "ZombieHall")) << "only the subtree asked for";
+
+    const BinaryRun nested = test::runDuskfall("scenes show House --path HUD/Win/NextButton");
+    ASSERT_EQ(nested.code, 0) << nested.out;
+    EXPECT_TRUE(contains(nested.out, "NextButton  (instance of ResultButton)")) << nested.out;
+    EXPECT_TRUE(contains(nested.out, "override in LevelHud.json")) << "an override written in the outer prefab";
+
+    const BinaryRun json = test::runDuskfall("scenes show House --json --path ZombiesWest/ZombieSofa");
+    ASSERT_EQ(json.code, 0) << json.out;
+    const Value doc = parseJson(json.out);
+    const Value& object = *doc.find("object");
+    EXPECT_EQ(object.find("prefab")->asString(), "Zombie");
+    const Value* ai = nullptr;
+    for (const Value& c : object.find("components")->asArray())
+        if (c.find("type")->asString() == "AI") ai = &c;
+    ASSERT_NE(ai, nullptr);
+    const Value& standWatch = *ai->find("fields")->find("standWatch");
+    EXPECT_EQ(standWatch.find("from")->asString(), "override");
+    EXPECT_EQ(standWatch.find("at")->asString(), "objects[15].children[0].overrides[\"\"].AI.standWatch");
+    EXPECT_EQ(ai->find("fields")->find("factionNum")->find("from")->asString(), "prefab");
+
+    const BinaryRun prefab = test::runDuskfall("scenes show Zombie");
+    EXPECT_EQ(prefab.code, 0) << prefab.out;
+    EXPECT_TRUE(contains(prefab.out, "ZombieDead")) << "a prefab on its own, with its templates";
+
+    for (const char* args : {"scenes show Nowhere", "scenes show House --path No/Such"}) {
+        const BinaryRun bad = test::runDuskfall(args);
+        EXPECT_EQ(bad.code, 1) << args << bad.out;
+        EXPECT_TRUE(contains(bad.out, "no ")) << bad.out;
+    }
+}
+
 }  // namespace
 }  // namespace duskfall

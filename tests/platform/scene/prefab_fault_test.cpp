@@ -31,7 +31,7 @@ struct FaultCase {
 };
 
 TEST(PrefabFaults, EachFaultNamesTheFileThePathAndTheInstanceChain) {
-    const std::vector<FaultCase> cases = {
+    std::vector<FaultCase> cases = {
         {"an unknown prefab", R"({ "prefab": "Nope" })", {}, "Level.json", "objects[1].prefab",
          "no prefab \"Nope\"", {"Level"}},
         {"a prefab name that could leave the prefab folder", R"({ "prefab": "../scenes/Level" })", {}, "Level.json",
@@ -93,6 +93,20 @@ TEST(PrefabFaults, EachFaultNamesTheFileThePathAndTheInstanceChain) {
          "templates[0].overrides[\"Head\"].Marker", "\"Head\" has no Marker component", {"Level"},
          R"({ "prefab": "Zombie", "overrides": { "Head": { "Marker": { "value": 1 } } } })"},
     };
+    // Eight of eight of eight ...: few files, far too many objects.
+    FaultCase fanOut{"instances nested too often", R"({ "prefab": "Tier0" })", {}, "Tier5.json", "children[2]",
+                     "the scene expands to more than 50000 objects",
+                     {"Level", "Tier0 at T", "Tier1 at T/T", "Tier2 at T/T/T", "Tier3 at T/T/T/T", "Tier4 at T/T/T/T/T",
+                      "Tier5 at T/T/T/T/T/T"}};
+    for (int tier = 0; tier < 6; ++tier) {
+        std::string children;
+        for (int i = 0; i < 8; ++i)
+            children += std::string(i ? ", " : "") + (tier == 5 ? R"({ "name": "Leaf" })"
+                                                                 : R"({ "prefab": "Tier)" + std::to_string(tier + 1) + R"(" })");
+        fanOut.prefabs.emplace_back("Tier" + std::to_string(tier),
+                                    R"({ "name": "T", "children": [ )" + children + " ] }");
+    }
+    cases.push_back(fanOut);
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
         TestWorld w;

@@ -26,7 +26,7 @@ void addPlayCommand(CLI::App& app, PlayOptions& o) {
     auto* prefs = play->add_option("--prefs", r.store.path, "Store file (default: $DUSKFALL_PREFS or the user data folder)");
     play->add_flag("--memory", r.store.memory, "Use an empty store kept in memory")->excludes(prefs);
     play->add_flag("--reset-damaged-store", r.store.resetDamaged, "Move a damaged store aside and start empty");
-    play->add_option("--content", r.content, "Content folder (build.json, scenes/, assets.json)");
+    play->add_option("--content", r.content, "Content folder (build.json, scenes/, prefabs/, assets.json)");
     play->add_option("--trace", r.traceFile, "Write the trace as JSON lines to this file");
     play->add_flag("--verbose", o.verbose, "Print the trace as duskfall sim does");
     play->add_option("--screenshot", o.screenshot, "Draw the --frames frames, write the last drawing as PNG, exit")

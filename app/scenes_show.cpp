@@ -1,5 +1,6 @@
 #include "app/scenes_show.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -95,7 +96,10 @@ public:
             const Component* built = components_.at(&c);
             out_ << indent(depth + 1) << c.type << (built->enabled() ? "" : " (disabled)") << "\n";
             if (c.enabled) valueLine(depth + 2, "enabled", *c.enabled);
-            for (const auto& [name, s] : c.fields) valueLine(depth + 2, name, s);
+            for (const FieldInfo* f : described(built->classInfo())) {
+                if (const Sourced* s = c.field(f->name)) valueLine(depth + 2, f->name, *s);
+                else defaultLine(depth + 2, f->name, inspect(*f, *built));
+            }
         }
         for (const auto& child : o.children) text(*child, depth + 1);
     }
@@ -129,7 +133,13 @@ public:
             comp.set("at", c.origin.path);
             Value fields = Value::object();
             if (c.enabled) comp.set("enabledFrom", sourced(*c.enabled));
-            for (const auto& [name, s] : c.fields) fields.set(name, sourced(s));
+            const Component& component = *components_.at(&c);
+            for (const FieldInfo* f : described(component.classInfo())) {
+                const Sourced* s = c.field(f->name);
+                Value entry = s ? sourced(*s) : Value::object({{"from", "default"}});
+                entry.set("value", inspect(*f, component));
+                fields.set(f->name, std::move(entry));
+            }
             comp.set("fields", std::move(fields));
             comps.push_back(std::move(comp));
         }
@@ -155,9 +165,28 @@ private:
         out_ << line << "\n";
     }
 
+    void defaultLine(int depth, const std::string& name, const Value& value) {
+        std::string line = indent(depth) + name + " = " + toJson(value);
+        const std::size_t width = columns(line);
+        out_ << line << std::string(width < kMarkColumn ? kMarkColumn - width : 2, ' ') << "default\n";
+    }
+
+    // The fields of a class once each, where first declared, as the last declaration
+    // (a class may redeclare a base's field).
+    static std::vector<const FieldInfo*> described(const ClassInfo& info) {
+        std::vector<const FieldInfo*> out;
+        for (const FieldInfo& f : info.fields()) {
+            const FieldInfo* last = info.field(f.name);
+            if (std::find(out.begin(), out.end(), last) == out.end()) out.push_back(last);
+        }
+        return out;
+    }
+
+    static Value inspect(const FieldInfo& f, const Component& c) { return f.inspect ? f.inspect(c) : Value("?"); }
+
     static Value sourced(const Sourced& s) {
         Value v = Value::object();
-        v.set("value", s.value);
+        v.set("written", s.value);
         bool changed = false;
         Value r = resolved(s.value, pathOf(s.root), changed);
         if (changed) v.set("resolved", std::move(r));

@@ -12,10 +12,12 @@
 //     CharacterDamage
 //       m_animationObj = "./" -> ZombiesWest/ZombieSofa      prefab Zombie
 //
-// Values the scene file writes for its own objects carry no mark. `--path` prints one
-// subtree (an object path, or the name of a template); `--json` prints one document
-// with the same content, every value as {"value", "resolved" (for "./" paths), "from"
-// ("scene", "prefab" or "override"), "file", "at" (its JSON path)}.
+// Values the scene file writes for its own objects carry no mark; fields no file sets
+// show the class's value, marked "default". `--path` prints one subtree (an object
+// path, or the name of a template); `--json` prints one document with the same content,
+// every field as {"value" (as loaded: references as the path of what they point at),
+// "written" (as the file writes it), "resolved" ("./" paths written out), "from"
+// ("default", "scene", "prefab" or "override"), "file", "at" (its JSON path)}.
 
 #include <ostream>
 #include <string>

@@ -24,7 +24,7 @@ void addSimCommand(CLI::App& app, SimOptions& o) {
     auto* prefs = sim->add_option("--prefs", o.store.path, "Store file (default: $DUSKFALL_PREFS or the user data folder)");
     sim->add_flag("--memory", o.store.memory, "Use an empty store kept in memory")->excludes(prefs);
     sim->add_flag("--reset-damaged-store", o.store.resetDamaged, "Move a damaged store aside and start empty");
-    sim->add_option("--content", o.content, "Content folder (build.json, scenes/, assets.json)");
+    sim->add_option("--content", o.content, "Content folder (build.json, scenes/, prefabs/, assets.json)");
     sim->add_option("--trace", o.traceFile, "Write the trace as JSON lines to this file");
     sim->add_option("--replay", o.replayFile, "Run the run a trace file records and compare");
     sim->add_flag("--json", o.json, "Print the trace as JSON lines");

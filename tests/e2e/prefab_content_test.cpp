@@ -36,8 +36,12 @@ Value normalized(const Value& object) {
         comp.set("type", *c.find("type"));
         comp.set("enabled", *c.find("enabled"));
         Value::Members fields;
-        for (const auto& [name, f] : c.find("fields")->members())
-            fields.emplace_back(name, f.find("resolved") ? *f.find("resolved") : *f.find("value"));
+        for (const auto& [name, f] : c.find("fields")->members()) {
+            // As loaded, and as written once "./" paths are written out (records such
+            // as button calls show their kind only when loaded).
+            const Value* written = f.find("resolved") ? f.find("resolved") : f.find("written");
+            fields.emplace_back(name, Value(Value::Array{*f.find("value"), written ? *written : Value()}));
+        }
         std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         comp.set("fields", Value(std::move(fields)));
         comps.push_back(std::move(comp));

@@ -67,6 +67,22 @@ TEST_F(ScenesCommandTest, TheShippedContentPasses) {
     EXPECT_FALSE(contains(r.out, "does not have")) << r.out;
 }
 
+TEST_F(ScenesCommandTest, WarningsFailTheCheckOnlyWhenStrict) {
+    // The loading screen loads the level scenes by "Map" and looks for the menus' music.
+    const fs::path content = tmp.path() / "loading-only";
+    test::writeFile(content / "build.json", R"({"scenes": ["Loading"]})");
+    test::writeFile(content / "scenes/Loading.json", R"({"objects": [{"name": "L", "components": [{"type": "Loading"}]}]})");
+    const BinaryRun lenient = test::runDuskfall("scenes check " + quoted(content));
+    EXPECT_EQ(lenient.code, 0) << lenient.out;
+    EXPECT_TRUE(contains(lenient.out, "warning: ")) << lenient.out;
+    EXPECT_TRUE(contains(lenient.out, "scene \"House\" is not in build.json; loaded by Loading in Loading (when \"Map\" = 0)"))
+        << lenient.out;
+    EXPECT_TRUE(contains(lenient.out, "looks up \"music\", an object kept across loads, but no scene of the build list makes one"))
+        << lenient.out;
+    const BinaryRun strict = test::runDuskfall("scenes check --strict " + quoted(content));
+    EXPECT_EQ(strict.code, 1) << strict.out;
+}
+
 TEST_F(ScenesCommandTest, ACopyOfHouseLackingANameAComponentLooksUpFailsNamingIt) {
     struct Case {
         const char* what;
@@ -103,6 +119,7 @@ TEST_F(ScenesCommandTest, ShowPrintsTheExpandedTreeAndWhereEachValueCameFrom) {
     EXPECT_TRUE(contains(lineWith("factionNum = 3"), "prefab Zombie")) << r.out;
     EXPECT_TRUE(contains(lineWith("position = [-6,0,-8]"), "override in House.json")) << r.out;
     EXPECT_TRUE(contains(lineWith("m_animationObj = \"./\""), "-> ZombiesWest/ZombieSofa")) << r.out;
+    EXPECT_TRUE(contains(lineWith("randomSpawnChance = "), "default")) << "a field no file sets: " << r.out;
     EXPECT_FALSE(contains(r.out, "ZombieHall")) << "only the subtree asked for";
 
     const BinaryRun nested = test::runDuskfall("scenes show House --path HUD/Win/NextButton");
@@ -123,6 +140,14 @@ TEST_F(ScenesCommandTest, ShowPrintsTheExpandedTreeAndWhereEachValueCameFrom) {
     EXPECT_EQ(standWatch.find("from")->asString(), "override");
     EXPECT_EQ(standWatch.find("at")->asString(), "objects[15].children[0].overrides[\"\"].AI.standWatch");
     EXPECT_EQ(ai->find("fields")->find("factionNum")->find("from")->asString(), "prefab");
+    EXPECT_EQ(ai->find("fields")->find("randomSpawnChance")->find("from")->asString(), "default");
+    const Value* health = nullptr;
+    for (const Value& c : object.find("components")->asArray())
+        if (c.find("type")->asString() == "CharacterDamage") health = &c;
+    ASSERT_NE(health, nullptr);
+    const Value& body = *health->find("fields")->find("m_animationObj");
+    EXPECT_EQ(body.find("written")->asString(), "./");
+    EXPECT_EQ(body.find("value")->asString(), "ZombiesWest/ZombieSofa") << "as loaded: the path of what it points at";
 
     const BinaryRun prefab = test::runDuskfall("scenes show Zombie");
     EXPECT_EQ(prefab.code, 0) << prefab.out;

@@ -230,8 +230,9 @@ int showScene(const std::string& dir, const std::string& name, const std::string
             errors << "no scene or prefab named \"" << name << "\" in " << dir << "\n";
             return 1;
         }
-        const ExpandedScene expanded = isScene ? expandScene(readSceneDocument(sceneFile), sceneFile.string(), name, &prefabs)
-                                               : expandPrefab(name, prefabs);
+        const ExpandedScene expanded =
+            isScene ? expandScene(readSceneDocument(sceneFile), sceneFile.string(), name, &prefabs)
+                    : expandPrefab(name, prefabs);
         Scene& scene = engine.createScene(name);
         SceneBuildOptions build;
         build.lenientSceneReferences = !isScene;

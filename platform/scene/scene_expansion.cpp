@@ -341,6 +341,15 @@ private:
         }
     }
 
+    static void setField(ExpandedComponent& c, const std::string& name, Sourced value) {
+        for (auto& [key, old] : c.fields)
+            if (key == name) {
+                old = std::move(value);
+                return;
+            }
+        c.fields.emplace_back(name, std::move(value));
+    }
+
     void overrideComponent(ExpandedObject& o, const std::string& selector, const Value& v, const std::string& kp,
                            const Tree& outer) {
         // "Type" (the only one of its type) or "Type[i]" (the i-th of that type).
@@ -374,9 +383,7 @@ private:
                 c.enabled = std::move(s);
                 continue;
             }
-            auto it = std::find_if(c.fields.begin(), c.fields.end(), [&](const auto& f) { return f.first == name; });
-            if (it != c.fields.end()) it->second = std::move(s);
-            else c.fields.emplace_back(name, std::move(s));
+            setField(c, name, std::move(s));
         }
     }
 

@@ -5,6 +5,9 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(Bullet REQUIRED)
+# Time zones from the system's tz data (GCC 12's <chrono> has no zone database yet).
+find_package(Threads REQUIRED)
+find_package(date CONFIG REQUIRED)
 
 add_library(duskfall::bullet INTERFACE IMPORTED)
 target_include_directories(duskfall::bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})
@@ -21,6 +24,10 @@ target_link_libraries(duskfall::recast INTERFACE ${DETOUR_CROWD_LIB} ${DETOUR_LI
 
 if(DUSKFALL_TESTS)
   find_package(GTest REQUIRED)
+endif()
+if(DUSKFALL_TESTS OR DUSKFALL_BENCH)
+  # The local HTTPS server of the network tests makes its certificates at run time.
+  find_package(OpenSSL REQUIRED)
 endif()
 if(DUSKFALL_BENCH)
   find_package(benchmark REQUIRED)

@@ -2,6 +2,7 @@
 
 #include "game/enemies/damage_registry.h"
 #include "game/enemies/enemies_registry.h"
+#include "game/host/host_registry.h"
 #include "game/level/flow_registry.h"
 #include "game/level/level_core_registry.h"
 #include "platform/platform_registry.h"
@@ -13,6 +14,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registerEnemyComponents(registry);
     registerDamageComponents(registry);
     registerFlowComponents(registry);
+    registerHostComponents(registry);
 }
 
 std::shared_ptr<const ComponentRegistry> gameRegistry() {

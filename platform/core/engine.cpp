@@ -66,6 +66,7 @@ void Engine::step(double realDelta) {
         explicit FrameScope(Time& t) : time(t) { time.inFrame_ = true; }
         ~FrameScope() { time.inFrame_ = false; }
     } scope(time_);
+    for (auto& m : modules_) m->frameBegin();
     sceneManager_->applyPending();
     advanceTime(realDelta);
     runFixedSteps();

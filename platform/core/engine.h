@@ -6,6 +6,7 @@
 // singletons) lives in the engine.
 //
 // A frame (`step`) runs these phases in order:
+//   0. the modules' frameBegin (answers from outside: the host's messages)
 //   1. apply a pending scene load
 //   2. advance time (scaled by timeScale) and run the fixed steps due by the
 //      accumulator: components' fixedUpdate, then the modules' fixedStep (physics and

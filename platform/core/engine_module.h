@@ -11,6 +11,9 @@ struct Scene;
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
+    /// Once a frame, before anything else of it: between frames, as far as the scene
+    /// can tell (what arrived from outside the engine is handed in here).
+    virtual void frameBegin() {}
     /// One fixed step of `dt` scaled seconds, after the components' fixedUpdate.
     virtual void fixedStep(double dt) { (void)dt; }
     /// Once a frame, just before the components' update (input is latched here).

@@ -102,8 +102,7 @@ TestWorld::TestWorld(std::shared_ptr<const ComponentRegistry> registry)
       }()) {}
 
 TestWorld::TestWorld(TestWorldOptions options)
-    : clock_(std::make_shared<FixedClock>(options.utcMillis, options.utcOffsetMinutes,
-                                          options.utcOffsetMinutes == 0 ? "UTC" : "Test")),
+    : clock_(std::make_shared<FixedClock>(options.utcMillis, TimeZone::fixed(options.utcOffsetMinutes))),
       store_(std::make_shared<MemoryPreferenceStore>()) {
     EngineOptions e;
     e.seed = options.seed;

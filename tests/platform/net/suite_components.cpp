@@ -1,0 +1,8 @@
+#include "tests/support/test_world.h"
+
+namespace duskfall::test {
+
+// The net suite builds its objects from Recorder and Marker alone.
+void registerSuiteComponents(ComponentRegistry&) {}
+
+}  // namespace duskfall::test

@@ -30,6 +30,10 @@ void addSimCommand(CLI::App& app, SimOptions& o) {
     sim->add_flag("--json", o.json, "Print the trace as JSON lines");
     sim->add_flag("--quiet", o.quiet, "Print only the summary");
     sim->add_option("--dump-nav", o.dumpNavFile, "At the end, write the navigation mesh and the agents' paths as SVG (top view)");
+    sim->add_option("--host", o.hostFile, "Host script: how the host activity answers calls, one rule a line");
+    sim->add_option("--set-clock", o.setClock, "Device clock and zone at the start, as 2024-02-04T10:00:00+08:00 (default " +
+                                                   std::string(kDefaultSimClock) + "), or now");
+    sim->add_option("--lookup-host", o.lookupHost, "host[:port] of the public-IP lookup (else $DUSKFALL_LOOKUP_HOST, else the store's duskfall.lookupHost)");
     sim->add_flag("--autopilot", o.autopilot, "A bot plays: walks to the nearest hostile NPC, aims, fires, presses the result panel's first button");
 }
 
@@ -56,6 +60,16 @@ RunPlan planFromOptions(const SimOptions& o) {
         }
         plan.scriptName = o.scriptFile;
     }
+    if (!o.hostFile.empty()) {
+        try {
+            plan.hostScriptText = readTextFile(o.hostFile);
+        } catch (const ContentError& e) {
+            throw CommandError(std::string("host script ") + e.what());
+        }
+        plan.hostScriptName = o.hostFile;
+    }
+    plan.clock = o.setClock == "now" ? clockNow() : o.setClock;
+    plan.lookupHost = o.lookupHost;
     return plan;
 }
 

@@ -30,6 +30,9 @@ struct SimOptions {
     bool quiet = false;
     bool autopilot = false;
     std::string dumpNavFile;           ///< SVG of the navigation mesh and agent paths at the end
+    std::string hostFile;              ///< host script: how the host activity answers (scripted_host.h)
+    std::string setClock;              ///< the device clock at the start ("2024-02-04T10:00:00+08:00" or "now")
+    std::string lookupHost;            ///< host[:port] of the public-IP lookup
 };
 
 void addSimCommand(CLI::App& app, SimOptions& options);

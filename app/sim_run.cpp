@@ -6,7 +6,11 @@
 #include "app/autopilot.h"
 #include "game/common/store_keys.h"
 #include "game/game_registry.h"
+#include "platform/core/clock.h"
 #include "platform/core/engine.h"
+#include "platform/host/host.h"
+#include "platform/host/scripted_host.h"
+#include "platform/net/net.h"
 #include "platform/nav/navigation.h"
 #include "platform/platform_registry.h"
 #include "platform/scene/scene_manager.h"
@@ -52,10 +56,12 @@ void writeKey(Engine& engine, const ScriptAction& a) {
 /// the touch driver, the view turned toward an aimed-at object frame by frame.
 class ScriptRunner {
 public:
-    explicit ScriptRunner(Engine& engine) : engine_(engine), input_(engine) {}
+    ScriptRunner(Engine& engine, SimulatedClock& clock, Trace& trace)
+        : engine_(engine), clock_(clock), trace_(trace), input_(engine) {}
 
     void apply(const ScriptAction& a) {
         if (a.verb == "set") return writeKey(engine_, a);
+        if (a.verb == "clock") return setClock(a);
         if (a.verb == "aim") return aimAt(a);
         DriveResult r = DriveResult::NotFound;
         if (a.verb == "hold") r = input_.hold(a.target, a.duration);
@@ -78,12 +84,20 @@ private:
         if (!target) return failed(a, "not found");
         aimTarget_ = target;
     }
+    void setClock(const ScriptAction& a) {
+        const std::optional<ClockSetting> to = parseClockSetting(a.target);
+        if (!to) return;  // checked when the script was read
+        clock_.set(to->utcMillis, to->zone);
+        trace_.event("clock", Value::object({{"to", formatClockSetting(*to)}}));
+    }
     void failed(const ScriptAction& a, std::string_view why) {
         engine_.log().warning("script line " + std::to_string(a.line) + ": " + a.verb + " \"" + a.target + "\": " +
                               std::string(why));
     }
 
     Engine& engine_;
+    SimulatedClock& clock_;
+    Trace& trace_;
     TouchDriver input_;
     Ref<GameObject> aimTarget_;
 };
@@ -95,7 +109,36 @@ Value storeDump(const PreferenceStore& store) {
     return out;
 }
 
+ClockSetting startClock(const RunPlan& plan) {
+    const std::string text = plan.clock.empty() ? kDefaultSimClock : plan.clock;
+    std::string why;
+    const std::optional<ClockSetting> start = parseClockSetting(text, &why);
+    if (!start) throw CommandError("--set-clock " + text + ": " + why);
+    return *start;
+}
+
+/// The host answers by the run's host script (or never), and the network reaches
+/// this machine only.
+void installHostServices(Engine& engine, const RunPlan& plan) {
+    std::unique_ptr<ScriptedHost> host;
+    try {
+        if (!plan.hostScriptText.empty()) host = ScriptedHost::fromText(plan.hostScriptText, plan.hostScriptName);
+    } catch (const HostScriptError& e) {
+        throw CommandError(e.what());
+    }
+    Host::install(engine, std::move(host));
+    NetSettings net;
+    net.lookupHost = plan.lookupHost;
+    net.loopbackOnly = true;
+    Net::install(engine, net);
+}
+
 }  // namespace
+
+std::string clockNow() {
+    const SystemClock system;
+    return formatClockSetting({system.utcMillis(), system.zone()});
+}
 
 Value RunPlan::toValue(const PreferenceStore& initialStore) const {
     Value::Array setList;
@@ -110,6 +153,9 @@ Value RunPlan::toValue(const PreferenceStore& initialStore) const {
                           {"script", scriptText},
                           {"content", content},
                           {"autopilot", autopilot},
+                          {"host", hostScriptText},
+                          {"clock", clock.empty() ? std::string(kDefaultSimClock) : clock},
+                          {"lookupHost", lookupHost},
                           {"store", storeDump(initialStore)}});
 }
 
@@ -133,6 +179,8 @@ RunPlan RunPlan::fromValue(const Value& run, PreferenceStore& store) {
     plan.scriptText = str("script");
     plan.content = str("content");
     if (const Value* a = run.find("autopilot"); a && a->isBool()) plan.autopilot = a->asBool();
+    for (auto [key, field] : {std::pair{"host", &plan.hostScriptText}, {"clock", &plan.clock}, {"lookupHost", &plan.lookupHost}})
+        if (const Value* v = run.find(key); v && v->isString()) *field = v->asString();
     if (const Value* sets = run.find("set"); sets && sets->isArray())
         for (const Value& s : sets->asArray()) {
             ScriptAction a;
@@ -166,14 +214,19 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
         throw CommandError(e.what());
     }
     const StopCondition until = parseUntil(plan.until);
+    const ClockSetting start = startClock(plan);
+    auto clock = std::make_shared<SimulatedClock>(start.utcMillis, start.zone);
 
     EngineOptions options;
     options.seed = plan.seed;
     options.registry = gameRegistry();
     options.store = store;
+    options.clock = clock;
     Engine engine(std::move(options));
+    clock->follow(engine.time());
 
     installPlatformModules(engine);
+    installHostServices(engine, plan);
     trace.event("run", plan.toValue(*store));
     trace.attach(engine);
     if (!notice.empty()) engine.log().warning(notice);
@@ -217,7 +270,7 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     const double limit = plan.frames >= 0 ? -1 : (plan.seconds >= 0 ? plan.seconds : defaultLength);
     const auto wallStart = std::chrono::steady_clock::now();
     std::size_t nextAction = 0;
-    ScriptRunner runner(engine);
+    ScriptRunner runner(engine, *clock, trace);
     for (;;) {
         const Time& t = engine.time();
         if (plan.frames >= 0 && t.frameCount() >= static_cast<std::uint64_t>(plan.frames)) {

@@ -22,6 +22,11 @@ namespace duskfall {
 
 class Engine;
 
+/// The device clock of a run that sets none: fixed, so that equal runs trace alike.
+inline constexpr const char* kDefaultSimClock = "2024-06-11T20:00:00+08:00";
+/// This machine's clock and zone now, as a --set-clock text.
+std::string clockNow();
+
 struct RunPlan {
     std::string scene;
     std::uint64_t seed = 1;
@@ -34,6 +39,10 @@ struct RunPlan {
     std::string content;                  ///< content folder
     bool autopilot = false;               ///< the bot plays
     std::string dumpNavFile;              ///< not recorded: an output of this run only
+    std::string hostScriptText;           ///< how the host answers; empty: it never does
+    std::string hostScriptName = "host script";
+    std::string clock;                    ///< the device clock at the start; empty: kDefaultSimClock
+    std::string lookupHost;               ///< the public-IP lookup's host (--lookup-host)
 
     Value toValue(const PreferenceStore& initialStore) const;
     /// The plan a "run" event describes, with the store it started on.

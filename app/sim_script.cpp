@@ -4,6 +4,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/core/clock.h"
+
 namespace duskfall {
 
 namespace {
@@ -86,12 +88,17 @@ std::vector<ScriptAction> parseScript(const std::string& text, const std::string
             } else if (a.verb == "click" || a.verb == "aim") {
                 need(1, a.verb == "click" ? "click OBJECT-PATH" : "aim OBJECT");
                 a.target = w[3].first;
+            } else if (a.verb == "clock") {
+                need(1, "clock 2024-02-04T10:00:00+08:00");
+                a.target = w[3].first;
+                std::string why;
+                if (!parseClockSetting(a.target, &why)) throw ScriptError("clock " + a.target + ": " + why);
             } else if (a.verb == "set") {
                 need(2, "set KEY VALUE");
                 a.target = w[3].first;
                 setValue(a, w[4].first, w[4].second);
             } else {
-                throw ScriptError("unknown action \"" + a.verb + "\" (hold, tap, click, aim, set)");
+                throw ScriptError("unknown action \"" + a.verb + "\" (hold, tap, click, aim, set, clock)");
             }
             actions.push_back(std::move(a));
         } catch (const ScriptError& e) {

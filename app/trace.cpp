@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/json.h"
 #include "platform/display/display.h"
+#include "platform/host/host.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/ui_events.h"
 
@@ -45,8 +46,27 @@ void Trace::attach(Engine& engine) {
         if (!c.applyExpensiveChanges) fields.set("applyExpensiveChanges", false);
         event("display", std::move(fields));
     });
+    if (Host* host = engine.findModule<Host>()) attachHost(*host);
     engine.log().addSink([this](const LogLine& line) {
         event("log", Value::object({{"level", logLevelName(line.level)}, {"text", line.text}}));
+    });
+}
+
+void Trace::attachHost(Host& host) {
+    // Host texts may be damaged bytes: they are traced in a printable form.
+    host.addCallObserver([this](const HostCall& c) {
+        Value::Array args;
+        for (const std::string& a : c.args) args.emplace_back(printableText(a));
+        event("host-call", Value::object({{"method", printableText(c.method)}, {"args", Value(std::move(args))}}));
+    });
+    host.addAnswerObserver([this](const HostAnswer& a, AnswerFate fate, const std::string& why) {
+        Value e = Value::object({{"object", printableText(a.object)},
+                                 {"method", printableText(a.method)},
+                                 {"value", printableText(a.value)},
+                                 {"fate", answerFateName(fate)}});
+        if (!why.empty()) e.set("why", printableText(why));
+        if (!a.note.empty()) e.set("note", a.note);
+        event("host-answer", std::move(e));
     });
 }
 

@@ -2,8 +2,10 @@
 // The run trace of `duskfall sim`: one event per line with the frame and simulated
 // time it happened at. Written as text or JSON lines to stdout and, with --trace, as
 // JSON lines to a file. The engine's scene loads, store writes, log lines, objects
-// switched on and off, UI text changes, button clicks and display settings (frame
-// rate, vertical sync, screen sleep, quality level) are hooked in by `attach`.
+// switched on and off, UI text changes, button clicks, display settings (frame
+// rate, vertical sync, screen sleep, quality level), and the host's calls
+// ("host-call") and answers ("host-answer": delivered or why dropped) are hooked in
+// by `attach`.
 
 #include <cstdio>
 #include <memory>
@@ -15,6 +17,7 @@
 namespace duskfall {
 
 class Engine;
+class Host;
 
 class Trace {
 public:
@@ -36,6 +39,7 @@ public:
     const std::vector<Value>& events() const { return events_; }
 
 private:
+    void attachHost(Host& host);
     std::string textLine(const Value& e) const;
     Options options_;
     Engine* engine_ = nullptr;

@@ -76,13 +76,14 @@ void Host::deliver(const HostAnswer& a) {
     GameObject* target = engine_.find(a.object);
     if (!target) return tell(a, AnswerFate::NoObject, "no active object is named " + a.object);
     // Receivers may add or destroy components: call through handles taken first.
-    std::vector<Ref<Component>> receivers;
+    receivers_.clear();
     for (const auto& c : target->components())
-        if (!c->isDestroying() && c->classInfo().method(a.method)) receivers.emplace_back(c.get());
-    if (receivers.empty())
+        if (!c->isDestroying() && c->classInfo().method(a.method)) receivers_.emplace_back(c.get());
+    if (receivers_.empty())
         return tell(a, AnswerFate::NoReceiver, "no component of " + a.object + " has a method " + a.method);
-    for (auto& r : receivers)
+    for (auto& r : receivers_)
         if (r && !r->isDestroying()) engine_.callMethod(*r, a.method, a.value);
+    receivers_.clear();
     tell(a, AnswerFate::Delivered, {});
 }
 

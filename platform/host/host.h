@@ -38,9 +38,11 @@
 #include <vector>
 
 #include "platform/core/engine_module.h"
+#include "platform/core/object.h"
 
 namespace duskfall {
 
+class Component;
 class Engine;
 
 /// A call into the host activity.
@@ -127,6 +129,7 @@ private:
     std::mutex mutex_;
     std::vector<HostAnswer> queue_;    // guarded by mutex_
     std::vector<HostAnswer> delivering_;
+    std::vector<Ref<Component>> receivers_;  // of the answer being delivered
     std::atomic<bool> pending_{false};
     std::vector<CallObserver> callObservers_;
     std::vector<AnswerObserver> answerObservers_;

@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
+
 #include "game/host/area_ad_mgr.h"
 #include "platform/scene/content.h"
 #include "platform/scene/scene_manager.h"
@@ -278,6 +281,56 @@ TEST_F(CalendarFiles, ParsedOnceAnEngine) {
     g.RequestSpecialDay();
     EXPECT_FALSE(find(2025, 1, 1));
     EXPECT_EQ(AreaAdMgr::specialDayList(w.engine()).specialDays.size(), 38u);
+}
+
+}  // namespace
+}  // namespace duskfall
+
+namespace duskfall {
+namespace {
+
+TEST(HolidayCalendar, ShippedCalendarFilesAreWholeAndDated) {
+    const std::filesystem::path dir = std::filesystem::path(DUSKFALL_SOURCE_DIR) / "content/calendars";
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        SCOPED_TRACE(entry.path().string());
+        ++files;
+        const std::string year = entry.path().stem().string();
+        std::string error;
+        const auto days = parseSpecialDays(readTextFile(entry.path()), &error);
+        ASSERT_TRUE(days) << error;
+        EXPECT_GE(days->size(), 20u);
+        std::set<std::string> dates;
+        for (const SpecialDay& d : *days) {
+            EXPECT_EQ(d.date.substr(0, 5), year + "-") << d.date;
+            EXPECT_TRUE(dates.insert(d.date).second) << "twice: " << d.date;
+            EXPECT_FALSE(d.name.empty()) << d.date;
+        }
+    }
+    EXPECT_GE(files, 1);
+}
+
+TEST(HolidayCalendar, TheGameReads2025FromItsContent) {
+    struct Case {
+        int mo, d, h;
+        bool workDay;
+    };
+    const Case cases[] = {
+        {1, 26, 10, true},   // a make-up Sunday
+        {1, 28, 10, false},  // New Year's Eve, a Tuesday off
+        {10, 6, 10, false},  // Mid-Autumn, a Monday off
+        {10, 11, 10, true},  // a make-up Saturday
+        {10, 9, 10, true},   // an ordinary Thursday
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mo) + "-" + std::to_string(c.d));
+        TestWorld w;
+        w.useContent(std::filesystem::path(DUSKFALL_SOURCE_DIR) / "content");
+        setBeijing(w, 2025, c.mo, c.d, c.h, 0);
+        AreaAdMgr& gate = AreaAdMgr::Ins(w.engine());
+        gate.RequestSpecialDay();
+        EXPECT_EQ(gate.IsWorkDay(), c.workDay);
+    }
 }
 
 }  // namespace

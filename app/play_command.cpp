@@ -28,6 +28,9 @@ void addPlayCommand(CLI::App& app, PlayOptions& o) {
     play->add_flag("--reset-damaged-store", r.store.resetDamaged, "Move a damaged store aside and start empty");
     play->add_option("--content", r.content, "Content folder (build.json, scenes/, prefabs/, assets.json)");
     play->add_option("--trace", r.traceFile, "Write the trace as JSON lines to this file");
+    play->add_option("--host", r.hostFile, "Host script (default: played by hand, the desktop host: no ads, texts as the store's duskfall.host.* say)");
+    play->add_option("--set-clock", r.setClock, "Device clock and zone at the start, as 2024-02-04T10:00:00+08:00 (default: played by hand, now)");
+    play->add_option("--lookup-host", r.lookupHost, "host[:port] of the public-IP lookup (else $DUSKFALL_LOOKUP_HOST, else the store's duskfall.lookupHost)");
     play->add_flag("--verbose", o.verbose, "Print the trace as duskfall sim does");
     play->add_option("--screenshot", o.screenshot, "Draw the --frames frames, write the last drawing as PNG, exit")
         ->needs(frames);
@@ -97,6 +100,13 @@ int runPlay(const PlayOptions& o) {
     // A window stays open until it is closed, unless told otherwise.
     if (run.frames < 0 && run.seconds < 0 && run.until.empty()) run.seconds = 1e9;
     RunPlan plan = planFromOptions(run);
+    // Played by hand, the window build has the device's own clock and the host of a
+    // build without the publisher's shell. A scripted window run stays the headless
+    // run, drawn: the same clock and host, so the same trace.
+    if (run.scriptFile.empty()) {
+        if (run.setClock.empty()) plan.clock = clockNow();
+        plan.desktopHost = true;
+    }
 
     WindowOptions window;
     parseSize(o.size, window.width, window.height);

@@ -7,11 +7,15 @@
 //                 [--script FILE] [--frames N | --seconds S] [--until ...]
 //                 [--screenshot FILE --frames N] [--trace FILE] [--verbose]
 //                 [--size WxH] [--font FILE] [--hidden]
+//                 [--host FILE] [--set-clock TIME] [--lookup-host HOST]
 //
 // Without a length the run lasts until the window is closed. With --script the
 // script plays and the keyboard and mouse only show the overlay (F1) and close the
 // window. With --screenshot the run draws each of its N frames as fast as it can,
-// writes the last drawing as a PNG and exits.
+// writes the last drawing as a PNG and exits. Played by hand, the host activity is the
+// desktop host (platform/host/desktop_host.h) unless --host names a script, and the
+// device clock starts at the machine's own time unless --set-clock says otherwise; a
+// scripted run keeps sim's host and clock, so that it traces as sim does.
 
 #include <string>
 

@@ -8,6 +8,7 @@
 #include "game/game_registry.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
+#include "platform/host/desktop_host.h"
 #include "platform/host/host.h"
 #include "platform/host/scripted_host.h"
 #include "platform/net/net.h"
@@ -117,19 +118,20 @@ ClockSetting startClock(const RunPlan& plan) {
     return *start;
 }
 
-/// The host answers by the run's host script (or never), and the network reaches
-/// this machine only.
-void installHostServices(Engine& engine, const RunPlan& plan) {
-    std::unique_ptr<ScriptedHost> host;
+/// The host answers by the run's host script, else as the desktop build's when the
+/// plan says so, else never. Headless runs reach this machine only on the network.
+void installHostServices(Engine& engine, const RunPlan& plan, bool headless) {
+    std::unique_ptr<HostBackend> host;
     try {
         if (!plan.hostScriptText.empty()) host = ScriptedHost::fromText(plan.hostScriptText, plan.hostScriptName);
+        else if (plan.desktopHost) host = std::make_unique<DesktopHost>(engine.prefs());
     } catch (const HostScriptError& e) {
         throw CommandError(e.what());
     }
     Host::install(engine, std::move(host));
     NetSettings net;
     net.lookupHost = plan.lookupHost;
-    net.loopbackOnly = true;
+    net.loopbackOnly = headless;
     Net::install(engine, net);
 }
 
@@ -156,6 +158,7 @@ Value RunPlan::toValue(const PreferenceStore& initialStore) const {
                           {"host", hostScriptText},
                           {"clock", clock.empty() ? std::string(kDefaultSimClock) : clock},
                           {"lookupHost", lookupHost},
+                          {"desktopHost", desktopHost},
                           {"store", storeDump(initialStore)}});
 }
 
@@ -179,6 +182,7 @@ RunPlan RunPlan::fromValue(const Value& run, PreferenceStore& store) {
     plan.scriptText = str("script");
     plan.content = str("content");
     if (const Value* a = run.find("autopilot"); a && a->isBool()) plan.autopilot = a->asBool();
+    if (const Value* d = run.find("desktopHost"); d && d->isBool()) plan.desktopHost = d->asBool();
     for (auto [key, field] : {std::pair{"host", &plan.hostScriptText}, {"clock", &plan.clock}, {"lookupHost", &plan.lookupHost}})
         if (const Value* v = run.find(key); v && v->isString()) *field = v->asString();
     if (const Value* sets = run.find("set"); sets && sets->isArray())
@@ -226,7 +230,7 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     clock->follow(engine.time());
 
     installPlatformModules(engine);
-    installHostServices(engine, plan);
+    installHostServices(engine, plan, host == nullptr);
     trace.event("run", plan.toValue(*store));
     trace.attach(engine);
     if (!notice.empty()) engine.log().warning(notice);

@@ -43,6 +43,7 @@ struct RunPlan {
     std::string hostScriptName = "host script";
     std::string clock;                    ///< the device clock at the start; empty: kDefaultSimClock
     std::string lookupHost;               ///< the public-IP lookup's host (--lookup-host)
+    bool desktopHost = false;             ///< without a host script the desktop host answers
 
     Value toValue(const PreferenceStore& initialStore) const;
     /// The plan a "run" event describes, with the store it started on.

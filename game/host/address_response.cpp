@@ -28,7 +28,7 @@ std::optional<AddressResponseBody> parseAddressResponse(std::string_view body, s
     Value reply;
     try {
         reply = parseJson(body);
-    } catch (const JsonError& e) {
+    } catch (const std::exception& e) {  // JsonError, and whatever else the reader throws
         return failed(std::string("the reply is not JSON: ") + e.what());
     }
     if (!reply.isObject()) return failed(std::string("the reply is a JSON ") + reply.typeName() + ", not an object");

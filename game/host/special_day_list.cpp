@@ -108,7 +108,7 @@ std::optional<std::vector<SpecialDay>> parseSpecialDays(std::string_view text, s
     Value list;
     try {
         list = parseJson(joined);
-    } catch (const JsonError& e) {
+    } catch (const std::exception& e) {  // JsonError, and whatever else the reader throws
         return failed(std::string("the entries are not JSON: ") + e.what());
     }
     std::vector<SpecialDay> days;

@@ -199,6 +199,7 @@ TEST(HolidayCalendar, ReadsEntriesAsTheGateAlwaysHas) {
         {"an outer object led by holiday", R"({"holiday":{"01-02":{"holiday":true}}})", -1, "not JSON"},
         {"no entries at all", R"({"code":0,"holiday":{}})", 0, ""},
         {"not JSON inside an entry", R"({"code":0,"holiday":{"01-02":{"holiday":true,"date":2025-01-02}}})", -1, "not JSON"},
+        {"a number past any range", R"({"code":0,"holiday":{"01-02":{"holiday":true,"wage":5e999}}})", -1, "not JSON"},
         {"a trailing comma after the last entry", R"({"code":0,"holiday":{"01-02":{"holiday":true},}})", -1, "not JSON"},
         {"an entry with no end", "{\"code\":0,\"holiday\":{\"01-02\":{\"holiday\":true" + std::string(5000, ' '), -1,
          "without a closing brace"},

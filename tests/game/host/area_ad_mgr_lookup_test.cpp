@@ -183,6 +183,7 @@ TEST(AddressResponse, ReadsMembersByName) {
         {"[1,2]", "not an object"},
         {R"({"code":200,"data":null})", "no data"},
         {"{\"data\":{\"city\":\"\xFF\"}}", "not JSON"},                 // not UTF-8
+        {R"({"code":2E4142,"data":{"city":"深圳市"}})", "not JSON"},           // a number past any range
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.body);

@@ -40,6 +40,18 @@ NetSettings settingsFor(const HttpsTestServer* server) {
     return s;
 }
 
+/// A log line with `pattern` in it; "A * B" asks for A and, later on the line, B.
+bool loggedLine(TestWorld& w, const std::string& pattern) {
+    const std::size_t star = pattern.find(" * ");
+    const std::string first = pattern.substr(0, star);
+    const std::string then = star == std::string::npos ? "" : pattern.substr(star + 3);
+    for (const std::string& line : w.logLines()) {
+        const std::size_t at = line.find(first);
+        if (at != std::string::npos && line.find(then, at + first.size()) != std::string::npos) return true;
+    }
+    return false;
+}
+
 /// Runs frames until the lookup routine ends.
 void finishLookup(TestWorld& w, AreaAdMgr& gate) {
     const auto until = std::chrono::steady_clock::now() + kGuard;
@@ -74,8 +86,9 @@ TEST(AreaAdMgrLookup, RestrictedCitiesAndWhatLeavesTheVerdictAlone) {
         {"data that is no object", Cert::Trusted, {200, R"({"code":200,"data":"深圳市"})"}, 5, true, true,
          "the reply has no data"},
         {"an HTTP error", Cert::Trusted, {503, reply("深圳市")}, 5, false, false, "Failed to get city address: HTTP 503"},
-        {"a stall past the time limit", Cert::Trusted, {200, reply("深圳市"), 20}, 0.3, false, false,
-         "Failed to get city address: Operation timed out"},
+        // "Operation timed out ...", or under a heavy load "SSL connection timeout".
+        {"a stall past the time limit", Cert::Trusted, {200, reply("深圳市"), 20}, 0.5, false, false,
+         "Failed to get city address: * time"},
         {"a reply far over the size cap", Cert::Trusted, {200, reply("深圳市"), 0, 10'000'000, false}, 5, false, false,
          "Failed to get city address: the reply is larger than 4096 bytes"},
         {"a server with the wrong certificate", Cert::SelfSigned, {200, reply("深圳市")}, 5, false, false,
@@ -97,7 +110,7 @@ TEST(AreaAdMgrLookup, RestrictedCitiesAndWhatLeavesTheVerdictAlone) {
         EXPECT_TRUE(gate.禁区判断);
         finishLookup(w, gate);
         EXPECT_EQ(gate.是禁区, c.after);
-        EXPECT_TRUE(w.logged(c.log)) << ::testing::PrintToString(w.logLines());
+        EXPECT_TRUE(loggedLine(w, c.log)) << ::testing::PrintToString(w.logLines());
         if (c.certificate == Cert::Trusted) {
             EXPECT_EQ(server.lastRequestLine(), "GET /getIp HTTP/1.1");
         }

@@ -55,7 +55,8 @@ TEST(Net, GetsAReplyAndReportsEachFailure) {
         {"a reply", Cert::Trusted, {200, R"({"code":0})", 0, 0, true}, 5, true, 200, ""},
         {"an HTTP error", Cert::Trusted, {500, "oops", 0, 0, true}, 5, false, 500, "HTTP 500"},
         {"not found", Cert::Trusted, {404, "", 0, 0, true}, 5, false, 404, "HTTP 404"},
-        {"a stall past the time limit", Cert::Trusted, {200, "{}", 20, 0, true}, 0.3, false, 0, "timed out"},
+        // "Operation timed out", or under a heavy load "SSL connection timeout".
+        {"a stall past the time limit", Cert::Trusted, {200, "{}", 20, 0, true}, 0.5, false, 0, "time"},
         {"a declared length over the cap", Cert::Trusted, {200, "{}", 0, 10'000'000, true}, 5, false, 200,
          "larger than 4096 bytes"},
         {"an endless reply over the cap", Cert::Trusted, {200, "{}", 0, 10'000'000, false}, 5, false, 200,

@@ -71,6 +71,7 @@ struct HttpRequest::State {
 
     // The worker's own.
     CURL* easy = nullptr;
+    std::string body;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     bool tooLarge = false;
     std::string refusedAddress;
@@ -98,11 +99,11 @@ void finish(State& s, HttpReply reply) {
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto& s = *static_cast<State*>(user);
     const std::size_t n = size * count;
-    if (s.reply.body.size() + n > s.limits.maxReplyBytes) {
+    if (s.body.size() + n > s.limits.maxReplyBytes) {
         s.tooLarge = true;
         return 0;  // fails the transfer
     }
-    s.reply.body.append(data, n);
+    s.body.append(data, n);
     return n;
 }
 
@@ -151,7 +152,7 @@ CURL* makeEasy(State& s) {
 
 HttpReply outcome(State& s, CURLcode code) {
     HttpReply r;
-    r.body = std::move(s.reply.body);
+    r.body = std::move(s.body);
     curl_easy_getinfo(s.easy, CURLINFO_RESPONSE_CODE, &r.status);
     if (code == CURLE_OK) {
         if (r.status >= 400) r.error = "HTTP " + std::to_string(r.status);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "app/balance_command.h"
 #include "app/play_command.h"
 #include "app/prefs_command.h"
 #include "app/scenes_command.h"
@@ -18,10 +19,12 @@ int runCli(int argc, char** argv) {
     PrefsOptions prefs;
     ScenesOptions scenes;
     PlayOptions play;
+    BalanceOptions balance;
     addSimCommand(app, sim);
     addPlayCommand(app, play);
     addPrefsCommand(app, prefs);
     addScenesCommand(app, scenes);
+    addBalanceCommand(app, balance);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -40,6 +43,7 @@ int runCli(int argc, char** argv) {
         if (app.got_subcommand("play")) return runPlay(play);
         if (app.got_subcommand("prefs")) return runPrefs(prefs);
         if (app.got_subcommand("scenes")) return runScenes(scenes);
+        if (app.got_subcommand("balance")) return runBalance(balance);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "duskfall: %s\n", e.what());
         return kExitFailure;

@@ -36,7 +36,10 @@ GameSummary readGameSummary(Engine& engine) {
     s.score = prefs.getInt(keys::GoldLevel);
     s.target = prefs.getInt(keys::Gold);
     if (const WaveManager* waves = engine.findFirst<WaveManager>(true)) s.kills = waves->killedNpcs;
-    if (const FPSPlayer* player = engine.findFirst<FPSPlayer>(true)) s.hits = player->hitsTaken;
+    if (const FPSPlayer* player = engine.findFirst<FPSPlayer>(true)) {
+        s.hits = player->hitsTaken;
+        s.damage = player->damageTaken;
+    }
     // A level is won by reaching the target; it ends otherwise only by a loss.
     if (prefs.getInt(keys::EndLevel) != 1) s.outcome = "running";
     else s.outcome = s.score >= s.target ? "win" : "loss";

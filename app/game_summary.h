@@ -20,6 +20,7 @@ struct GameSummary {
     int target = 0;       ///< "Gold"
     int kills = -1;       ///< NPCs of the level's wave killed; -1 when the level has no wave manager
     int hits = -1;        ///< hits the player took; -1 when the level has no player state
+    double damage = -1;   ///< hit points those hits took (would have, unhurt); -1 without a player state
     std::string outcome;  ///< win, loss, or running (the level has not ended)
 
     Value toValue() const;

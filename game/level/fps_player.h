@@ -109,6 +109,9 @@ public:
     /// Hits taken while alive, blocked ones and those of an invulnerable player
     /// included: what the run summary reports as "hits".
     int hitsTaken = 0;
+    /// Hit points those hits took, after blocking, or would have taken an invulnerable
+    /// player (healing excluded): what balance runs report as the damage taken.
+    double damageTaken = 0;
 
     bool usePlayerHunger = false;
     float maxHungerPoints = 100;

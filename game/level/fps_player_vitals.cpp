@@ -173,6 +173,7 @@ void FPSPlayer::ApplyDamage(float damage, Transform* attacker, bool isMeleeAttac
     }
     ++hitsTaken;
     tryBlock(damage, attacker, isMeleeAttack);
+    if (damage > 0) damageTaken += damage / 2;
     timeLastDamaged = now();
     if (!invulnerable) {
         hitPoints -= damage / 2;

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/cli.h"
+#include "app/replay_divergence.h"
 #include "app/sim_run.h"
 #include "platform/core/json.h"
 #include "platform/scene/content.h"
@@ -34,6 +35,8 @@ void addSimCommand(CLI::App& app, SimOptions& o) {
     sim->add_option("--set-clock", o.setClock, "Device clock and zone at the start, as 2024-02-04T10:00:00+08:00 (default " +
                                                    std::string(kDefaultSimClock) + "), or now");
     sim->add_option("--lookup-host", o.lookupHost, "host[:port] of the public-IP lookup (else $DUSKFALL_LOOKUP_HOST, else the store's duskfall.lookupHost)");
+    sim->add_option("--trace-state", o.traceStateEvery, "Every K frames, a hash of the whole world state in the trace (--replay names what differs)")->check(CLI::PositiveNumber);
+    sim->add_flag("--trace-ai", o.traceAi, "The NPCs' behaviour changes, targets, sight and hearing, paths and deaths in the trace");
     sim->add_flag("--autopilot", o.autopilot, "A bot plays: walks to the nearest hostile NPC, aims, fires, presses the result panel's first button");
 }
 
@@ -47,6 +50,8 @@ RunPlan planFromOptions(const SimOptions& o) {
     plan.content = o.content;
     plan.autopilot = o.autopilot;
     plan.dumpNavFile = o.dumpNavFile;
+    plan.traceStateEvery = o.traceStateEvery;
+    plan.traceAi = o.traceAi;
     try {
         for (const std::string& s : o.sets) plan.sets.push_back(parseSetOption(s));
     } catch (const ScriptError& e) {
@@ -85,12 +90,6 @@ namespace {
 /// 0 for a won level or a run without a result, 3 for a lost level.
 int outcomeExitCode(const RunResult& r) { return r.game.outcome == "loss" ? kExitLoss : kExitOk; }
 
-// Wall-clock facts differ between equal runs; everything else must match.
-Value comparable(Value e) {
-    if (e.isObject()) std::erase_if(e.members(), [](const auto& m) { return m.first == "wall"; });
-    return e;
-}
-
 int replay(const SimOptions& o) {
     std::ifstream in(o.replayFile);
     if (!in) throw CommandError("cannot read trace " + o.replayFile);
@@ -108,30 +107,35 @@ int replay(const SimOptions& o) {
     }
     if (recorded.empty() || !recorded.front().find("event") || recorded.front().find("event")->asString() != "run")
         throw CommandError(o.replayFile + ": the first event is not a run event");
+    // --set and --script change the recorded run: where does the change lead?
+    const RunPlan changes = planFromOptions(o);
+    const ReplayChange change{changes.sets, changes.scriptText};
     auto store = std::make_shared<MemoryPreferenceStore>();
-    RunPlan plan = RunPlan::fromValue(recorded.front(), *store);
-    if (!o.content.empty()) plan.content = o.content;
+    const RunPlan plan = replayPlan(recorded.front(), change, o.content, *store);
     Trace trace({false, false, o.traceFile});
     trace.open();
     const RunResult result = runOnce(plan, store, trace);
     const auto& got = trace.events();
-    const std::size_t n = std::min(got.size(), recorded.size());
-    for (std::size_t i = 1; i < n; ++i) {
-        const Value expected = comparable(recorded[i]);
-        const Value actual = comparable(got[i]);
-        if (expected == actual) continue;
-        const Value* frame = actual.find("frame");
-        const Value* kind = expected.find("event");
-        std::printf("replay differs at event %zu (frame %lld, %s)\n  expected: %s\n  got:      %s\n", i,
-                    frame ? static_cast<long long>(frame->asInt()) : -1LL,
-                    kind && kind->isString() ? kind->asString().c_str() : "?", toJson(expected).c_str(),
-                    toJson(actual).c_str());
-        return 1;
+    bool differs = false;
+    if (const auto state = firstStateMismatch(recorded, got)) {
+        std::printf("%s", stateDivergenceReport(*state, recorded.front(), change, o.content).c_str());
+        differs = true;
     }
-    if (got.size() != recorded.size()) {
-        std::printf("replay differs at event %zu: expected %zu events, got %zu\n", n, recorded.size(), got.size());
-        return 1;
+    if (const auto event = firstEventMismatch(recorded, got)) {
+        if (event->expected && event->actual) {
+            const Value* frame = event->actual->find("frame");
+            const Value* kind = event->expected->find("event");
+            std::printf("replay differs at event %zu (frame %lld, %s)\n  expected: %s\n  got:      %s\n", event->index,
+                        frame ? static_cast<long long>(frame->asInt()) : -1LL,
+                        kind && kind->isString() ? kind->asString().c_str() : "?", toJson(*event->expected).c_str(),
+                        toJson(*event->actual).c_str());
+        } else {
+            std::printf("replay differs at event %zu: expected %zu events, got %zu\n", event->index, recorded.size(),
+                        got.size());
+        }
+        differs = true;
     }
+    if (differs) return 1;
     std::printf("replay matches: %zu events\n", got.size());
     printSummary(result);
     return 0;

@@ -33,6 +33,8 @@ struct SimOptions {
     std::string hostFile;              ///< host script: how the host activity answers (scripted_host.h)
     std::string setClock;              ///< the device clock at the start ("2024-02-04T10:00:00+08:00" or "now")
     std::string lookupHost;            ///< host[:port] of the public-IP lookup
+    int traceStateEvery = 0;           ///< --trace-state K: a world-state hash every K frames
+    bool traceAi = false;              ///< --trace-ai: the NPCs' decisions in the trace
 };
 
 void addSimCommand(CLI::App& app, SimOptions& options);

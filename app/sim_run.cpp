@@ -1,9 +1,12 @@
 #include "app/sim_run.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "app/app_options.h"
 #include "app/autopilot.h"
+#include "app/script_field.h"
+#include "app/state_hash.h"
 #include "game/common/store_keys.h"
 #include "game/game_registry.h"
 #include "platform/core/clock.h"
@@ -64,6 +67,10 @@ public:
         if (a.verb == "set") return writeKey(engine_, a);
         if (a.verb == "clock") return setClock(a);
         if (a.verb == "aim") return aimAt(a);
+        if (a.verb == "field") {
+            if (const std::string why = setComponentField(engine_, a); !why.empty()) failed(a, why);
+            return;
+        }
         DriveResult r = DriveResult::NotFound;
         if (a.verb == "hold") r = input_.hold(a.target, a.duration);
         else if (a.verb == "tap") r = input_.tap(a.target);
@@ -146,20 +153,23 @@ Value RunPlan::toValue(const PreferenceStore& initialStore) const {
     Value::Array setList;
     for (const auto& s : sets)
         setList.push_back(Value::object({{"key", s.target}, {"value", s.isString ? Value(s.text) : Value(s.number)}}));
-    return Value::object({{"scene", scene},
-                          {"seed", static_cast<std::int64_t>(seed)},
-                          {"frames", frames},
-                          {"seconds", seconds},
-                          {"until", until},
-                          {"set", Value(std::move(setList))},
-                          {"script", scriptText},
-                          {"content", content},
-                          {"autopilot", autopilot},
-                          {"host", hostScriptText},
-                          {"clock", clock.empty() ? std::string(kDefaultSimClock) : clock},
-                          {"lookupHost", lookupHost},
-                          {"desktopHost", desktopHost},
-                          {"store", storeDump(initialStore)}});
+    Value run = Value::object({{"scene", scene},
+                               {"seed", static_cast<std::int64_t>(seed)},
+                               {"frames", frames},
+                               {"seconds", seconds},
+                               {"until", until},
+                               {"set", Value(std::move(setList))},
+                               {"script", scriptText},
+                               {"content", content},
+                               {"autopilot", autopilot},
+                               {"host", hostScriptText},
+                               {"clock", clock.empty() ? std::string(kDefaultSimClock) : clock},
+                               {"lookupHost", lookupHost},
+                               {"desktopHost", desktopHost},
+                               {"store", storeDump(initialStore)}});
+    if (traceStateEvery > 0) run.set("traceState", traceStateEvery);
+    if (traceAi) run.set("traceAi", true);
+    return run;
 }
 
 RunPlan RunPlan::fromValue(const Value& run, PreferenceStore& store) {
@@ -185,6 +195,9 @@ RunPlan RunPlan::fromValue(const Value& run, PreferenceStore& store) {
     if (const Value* d = run.find("desktopHost"); d && d->isBool()) plan.desktopHost = d->asBool();
     for (auto [key, field] : {std::pair{"host", &plan.hostScriptText}, {"clock", &plan.clock}, {"lookupHost", &plan.lookupHost}})
         if (const Value* v = run.find(key); v && v->isString()) *field = v->asString();
+    if (const Value* k = run.find("traceState"); k && k->isInt() && k->asInt() > 0)
+        plan.traceStateEvery = static_cast<int>(k->asInt());
+    if (const Value* a = run.find("traceAi"); a && a->isBool()) plan.traceAi = a->asBool();
     if (const Value* sets = run.find("set"); sets && sets->isArray())
         for (const Value& s : sets->asArray()) {
             ScriptAction a;
@@ -259,6 +272,9 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
         throw CommandError(std::string("scene \"") + scene + "\" cannot be loaded: " + e.what());
     }
 
+    const auto everyK = static_cast<std::uint64_t>(std::max(plan.traceStateEvery, 0));
+    if (everyK) trace.event("state", stateEventFields(engine));
+
     RunResult result;
     bool resultSeen = false;
     engine.prefs().addObserver([&](const std::string& key, const PrefValue& v) {
@@ -301,6 +317,7 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
             for (const ScriptAction& a : host->takeActions()) runner.apply(a);
         runner.beforeStep();
         engine.step();
+        if (everyK && engine.time().frameCount() % everyK == 0) trace.event("state", stateEventFields(engine));
         if (host) host->afterFrame(engine);
     }
     if (host) host->runEnded(engine);

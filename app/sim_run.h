@@ -38,6 +38,8 @@ struct RunPlan {
     std::string scriptName = "script";
     std::string content;                  ///< content folder
     bool autopilot = false;               ///< the bot plays
+    int traceStateEvery = 0;              ///< a "state" event (world hash) every this many frames; 0: none
+    bool traceAi = false;                 ///< NPC decisions as "ai" events
     std::string dumpNavFile;              ///< not recorded: an output of this run only
     std::string hostScriptText;           ///< how the host answers; empty: it never does
     std::string hostScriptName = "host script";

@@ -97,8 +97,15 @@ std::vector<ScriptAction> parseScript(const std::string& text, const std::string
                 need(2, "set KEY VALUE");
                 a.target = w[3].first;
                 setValue(a, w[4].first, w[4].second);
+            } else if (a.verb == "field") {
+                need(3, "field OBJECT CLASS.FIELD VALUE");
+                a.target = w[3].first;
+                a.member = w[4].first;
+                if (a.member.find('.') == std::string::npos) throw ScriptError("expected CLASS.FIELD, got \"" + a.member + "\"");
+                a.text = w[5].first;
+                a.isString = w[5].second;
             } else {
-                throw ScriptError("unknown action \"" + a.verb + "\" (hold, tap, click, aim, set, clock)");
+                throw ScriptError("unknown action \"" + a.verb + "\" (hold, tap, click, aim, set, clock, field)");
             }
             actions.push_back(std::move(a));
         } catch (const ScriptError& e) {

@@ -9,6 +9,9 @@
 //   at 5   set Level 9            write a store key (an integer ...)
 //   at 5   set beforeTime "123"   (... or, quoted, a string)
 //   at 6   clock 2024-02-04T20:00:00+08:00   set the device clock and zone
+//   at 6   field "Zombie1" CharacterDamage.hitPoints 1
+//                                 write a component's described field (a JSON value,
+//                                 or a quoted string); no event shows it
 //
 // Times are seconds of unscaled run time, so a script can act while the game is
 // paused. Actions due in the same frame run in file order, before the frame.
@@ -22,8 +25,9 @@ namespace duskfall {
 
 struct ScriptAction {
     double at = 0;
-    std::string verb;               ///< hold, tap, click, aim, set, clock
+    std::string verb;               ///< hold, tap, click, aim, set, clock, field
     std::string target;             ///< button name, object path, store key or clock setting
+    std::string member;             ///< Class.field for field
     std::string text;               ///< a string value for set
     bool isString = false;
     int number = 0;                 ///< an integer value for set

@@ -1,10 +1,24 @@
 #include "platform/core/random.h"
 
+#include <sstream>
+
 namespace duskfall {
 
 void Random::reseed(std::uint64_t seed) {
     std::seed_seq seq{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)};
     gen_.seed(seq);
+}
+
+std::uint64_t Random::stateDigest() const {
+    // The standard gives the engine's state only as text; hashed as written.
+    std::ostringstream out;
+    out << gen_;
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : out.str()) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
 }
 
 double Random::unit() {

@@ -29,6 +29,9 @@ public:
     Vec2 insideUnitCircle();
 
     std::uint32_t nextU32() { return static_cast<std::uint32_t>(gen_()); }
+    /// A 64-bit digest of the generator's whole state: equal digests, equal draws to
+    /// come (for state hashing; costs a pass over the 2.5 KB state).
+    std::uint64_t stateDigest() const;
 
 private:
     double unit();  // [0, 1)

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/app_options.h"
+#include "app/ai_trace.h"
 #include "app/autopilot.h"
 #include "app/script_field.h"
 #include "app/state_hash.h"
@@ -11,6 +12,7 @@
 #include "game/game_registry.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
+#include "platform/fpskit/npc_trace.h"
 #include "platform/host/desktop_host.h"
 #include "platform/host/host.h"
 #include "platform/host/scripted_host.h"
@@ -234,6 +236,7 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     const ClockSetting start = startClock(plan);
     auto clock = std::make_shared<SimulatedClock>(start.utcMillis, start.zone);
 
+    std::unique_ptr<AiTraceSink> aiTrace;  // outlives the engine that reports to it
     EngineOptions options;
     options.seed = plan.seed;
     options.registry = gameRegistry();
@@ -246,6 +249,10 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     installHostServices(engine, plan, host == nullptr);
     trace.event("run", plan.toValue(*store));
     trace.attach(engine);
+    if (plan.traceAi) {
+        aiTrace = std::make_unique<AiTraceSink>(engine, trace);
+        NpcTrace::of(engine).setSink(aiTrace.get());
+    }
     if (!notice.empty()) engine.log().warning(notice);
     if (host) host->engineReady(engine);
 
@@ -327,7 +334,8 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     result.simulatedSeconds = engine.time().time();
     result.runSeconds = engine.time().unscaledTime();
     if (!resultSeen) result.game = readGameSummary(engine);
-    if (!plan.dumpNavFile.empty() && !engine.module<Navigation>().writeSvg(plan.dumpNavFile))
+    if (!plan.dumpNavFile.empty() &&
+        !(aiTrace ? aiTrace->writeNavSvg(plan.dumpNavFile) : engine.module<Navigation>().writeSvg(plan.dumpNavFile)))
         throw CommandError("cannot write the navigation dump " + plan.dumpNavFile);
     Value end = Value::object({{"scene", result.scene},
                                {"frames", static_cast<std::int64_t>(result.frames)},

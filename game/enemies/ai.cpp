@@ -44,6 +44,7 @@ float AI::now() const { return static_cast<float>(time().time()); }
 // Set-up, each time the NPC is enabled
 
 void AI::onEnable() {
+    trace_ = &NpcTrace::of(engine());
     removeNewspaper();
     upVec = vec::up;
     startPosition = transform().position();

@@ -21,6 +21,7 @@
 //   ai_orders.cpp     the player's use command, move-to orders, factions, jokes
 //   ai_routines.cpp   StandWatch, Patrol, AttackTarget, Shoot, RotateTowards and the
 //                     side routines (footsteps, culling, health bar, Morva)
+//   ai_trace.cpp      decision reports to the engine's NpcTrace listener, if any
 //
 // Times are seconds of scaled game time; distances are metres.
 
@@ -37,6 +38,7 @@
 #include "platform/core/reflection.h"
 #include "platform/core/routine.h"
 #include "platform/fpskit/npc_brain_link.h"
+#include "platform/fpskit/npc_trace.h"
 #include "platform/physics/physics_types.h"
 
 namespace duskfall {
@@ -431,8 +433,22 @@ private:
 
     float now() const;
 
+    // Decision reports (ai_trace.cpp). Without a listener each is one test of a
+    // pointer: nothing is built.
+    NpcTraceSink* traceSink() const { return trace_ ? trace_->sink() : nullptr; }
+    void traceTick(NpcBehaviour behaviour) {
+        if (NpcTraceSink* sink = traceSink()) reportTick(*sink, behaviour);
+    }
+    void traceSight(NpcSight sight) {
+        if (NpcTraceSink* sink = traceSink()) reportSight(*sink, sight);
+    }
+    void reportTick(NpcTraceSink& sink, NpcBehaviour behaviour);
+    void reportSight(NpcTraceSink& sink, NpcSight sight);
+
     /// The weapon controller heard at the last hearing test.
     Ref<WeaponController> heardWeapon_;
+    /// The engine's decision listener slot, found when the NPC is enabled.
+    NpcTrace* trace_ = nullptr;
 };
 
 }  // namespace duskfall

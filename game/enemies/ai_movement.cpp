@@ -28,7 +28,8 @@ void AI::SearchTarget(Vec3 position) {
 
 void AI::TravelToPoint(Vec3 point) {
     if (!attackFinished || !agent) return;
-    agent->setDestination(point);
+    const bool accepted = agent->setDestination(point);
+    if (NpcTraceSink* sink = traceSink()) sink->pathRequest(gameObject(), point, accepted);
     if (golfcar || isDown()) return;
     agent->setStopped(false);
     agent->setSpeed(speedAmt);

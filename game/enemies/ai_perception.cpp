@@ -68,36 +68,37 @@ Vec3 AI::eyePosition() const { return transform().position() + upVec * eyeHeight
 
 void AI::CanSeeTarget() {
     if (now() - spawnTime < 1) return;  // grace time after spawning
-    if (dropLostTarget()) return;
+    if (dropLostTarget()) return traceSight(NpcSight::NoTarget);
     if ((factionNum != 1 || playerAttacked) && playerBody() && playerMotor && playerMotor->capsule) {
-        if (senseThePlayer()) return;
+        if (senseThePlayer()) return;  // heard: reported by the hearing test
     }
     if (!target || (!targetIsPlayerBody() && !targetIsLeanObject() && !targetIsLiveNpc())) {
         targetVisible = false;
-        return;
+        return traceSight(NpcSight::NoTarget);
     }
     measureTarget();
     if (targetDistance > attackRangeAmt) {
         sightBlocked = true;
         targetVisible = false;
-        return;
+        return traceSight(NpcSight::OutOfRange);
     }
     castSight();
     if (playerBehindUnnoticed()) {
         sightBlocked = true;
         playerIsBehind = true;
         targetVisible = false;
-        return;
+        return traceSight(NpcSight::Behind);
     }
     playerIsBehind = false;
     walkSightHits();
     if (!sightBlocked || (FPSPlayerComponent && FPSPlayerComponent->driving)) {
         pursueTarget = targetIsLeanObject();
         targetVisible = true;
-        return;
+        return traceSight(NpcSight::Visible);
     }
     listenToTargetAttacking();
     targetVisible = false;
+    traceSight(NpcSight::Blocked);
 }
 
 bool AI::dropLostTarget() {
@@ -137,6 +138,7 @@ bool AI::hearGunFire(float d) {
     }
     timeout = now() + kAlertSeconds;
     heardPlayer = true;
+    if (NpcTraceSink* sink = traceSink()) sink->heard(gameObject(), NpcHearing::GunFire, playerBody());
     return true;
 }
 
@@ -220,6 +222,8 @@ void AI::listenToTargetAttacking() {
     if (TargetAIComponent->attackTime <= now()) return;
     if (distance(transform().position(), target->position()) >= listenRange) return;
     timeout = now() + kAlertSeconds;
+    if (NpcTraceSink* sink = traceSink(); sink && !heardTarget)
+        sink->heard(gameObject(), NpcHearing::TargetAttacking, target.get());
     heardTarget = true;
 }
 
@@ -236,6 +240,7 @@ void AI::npcSetTarget(Transform* newTarget, NpcBrainLink* targetBrain, float new
     target = newTarget;
     TargetAIComponent = targetBrain ? dynamic_cast<AI*>(targetBrain) : nullptr;
     targetEyeHeight = newTargetEyeHeight;
+    if (NpcTraceSink* sink = traceSink()) sink->target(gameObject(), target.get());
 }
 
 }  // namespace duskfall

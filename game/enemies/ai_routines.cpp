@@ -90,12 +90,17 @@ Routine AI::StandWatch() {
             SpawnNPC();
             co_return;
         }
+        traceTick(NpcBehaviour::StandWatch);
         rangeAndContactUpkeep();
         CanSeeTarget();
         co_await wait(1.0);
 
-        if (seesOrHearsSomething()) co_await AttackTarget();
-        else runClosestTargetQuery();
+        if (seesOrHearsSomething()) {
+            co_await AttackTarget();
+            traceTick(NpcBehaviour::StandWatch);
+        } else {
+            runClosestTargetQuery();
+        }
 
         if (attackTime < now()) {
             if (!followPlayer || orderedMove) returnToStartPosition();
@@ -127,6 +132,7 @@ Routine AI::Patrol() {
             startRoutine("StandWatch", StandWatch());
             co_return;
         }
+        traceTick(NpcBehaviour::Patrol);
         const Vec3 waypoint = curWayPoint->position();
         const float d = distance(transform().position(), waypoint);
         const int index = waypointIndex(curWayPoint.get());
@@ -147,6 +153,7 @@ Routine AI::Patrol() {
         CanSeeTarget();
         if (seesOrHearsSomething()) {
             co_await AttackTarget();
+            traceTick(NpcBehaviour::Patrol);
             co_await wait(kTick);
             continue;
         }
@@ -176,6 +183,7 @@ Routine AI::Patrol() {
 Routine AI::AttackTarget() {
     for (;;) {
         if (time().timeSinceSceneLoad() < 1) co_await wait(1.0);
+        traceTick(NpcBehaviour::Hunt);
         if (!target || (TargetAIComponent && !TargetAIComponent->enabled() && !huntPlayer)) {
             TargetAIComponent = nullptr;
             timeout = 0;
@@ -230,6 +238,7 @@ Routine AI::AttackTarget() {
                 if (dist < shootRange && aimAngle() < shootAngle) {
                     if (attackFinished) {
                         co_await Shoot();
+                        traceTick(NpcBehaviour::Hunt);
                     } else {
                         speedAmt = 0;
                         SetSpeed(0);
@@ -297,6 +306,7 @@ float AI::aimAngle() const {
 // Shoot: one attack
 
 Routine AI::Shoot() {
+    traceTick(NpcBehaviour::Attack);
     attackFinished = false;
     playShootAnimation();
     speedAmt = 0;

@@ -12,6 +12,7 @@
 #include "platform/core/time.h"
 #include "platform/fpskit/kit_names.h"
 #include "platform/fpskit/npc_registry.h"
+#include "platform/fpskit/npc_trace.h"
 #include "platform/fpskit/player_motor.h"
 #include "platform/fpskit/weapon_controller.h"
 #include "platform/fpskit/weapon_effects.h"
@@ -206,6 +207,7 @@ void CharacterDamage::playHitClip() { playOnce(m_ani.get(), fireAnimName1); }
 void CharacterDamage::dieFrom(bool isPlayer, bool isExplosion, Rigidbody* hitBody, float bodyForce) {
     const bool byPlayer = isPlayer || isExplosion;
     die = true;
+    if (NpcTraceSink* sink = NpcTrace::of(engine()).sink()) sink->death(gameObject(), byPlayer, isExplosion);
     hideHealthBar();
     playDieClipOrStopAnimation();
     throwBip();

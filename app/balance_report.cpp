@@ -158,6 +158,7 @@ std::string winRatePlot(const std::vector<BalanceRow>& rows) {
         chart.bar(x, width * 0.9, 100 * s.winRate, SvgChart::colour(i),
                   seriesLabel(series, series[i]) + ", level " + std::to_string(s.level) + ": " + std::to_string(s.wins) +
                       " of " + std::to_string(s.runs) + " won");
+        chart.label(x, 100 * s.winRate, fixed(100 * s.winRate, 0) + "%");
     }
     for (std::size_t i = 0; i < series.size(); ++i) chart.legend(seriesLabel(series, series[i]), SvgChart::colour(i));
     return chart.svg();
@@ -199,8 +200,8 @@ std::string scoreAgainstTimePlot(const std::vector<BalanceRow>& rows) {
     chart.setYRange(0, highest > 0 ? highest * 1.05 : 1);
     for (const BalanceRow& r : rows)
         chart.point(r.timeToResult, r.score, SvgChart::colour(seriesIndex(series, r)), r.outcome == "win",
-                    seriesLabel(series, {r.run.mode, r.run.map}) + ", level " + std::to_string(r.run.level) + ", seed " +
-                        std::to_string(r.run.seed) + ": " + r.outcome + ", " + std::to_string(r.score) + "/" +
+                    seriesLabel(series, {r.run.mode, r.run.map}) + " L" + std::to_string(r.run.level) + " seed " +
+                        std::to_string(r.run.seed) + ": " + r.outcome + " " + std::to_string(r.score) + "/" +
                         std::to_string(r.target));
     for (std::size_t i = 0; i < series.size(); ++i) chart.legend(seriesLabel(series, series[i]), SvgChart::colour(i));
     chart.legend("won", "#333", true);

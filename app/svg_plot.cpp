@@ -118,8 +118,16 @@ void SvgChart::box(double x, double width, const BoxStats& s, const std::string&
 }
 
 void SvgChart::point(double x, double y, const std::string& colour, bool filled, const std::string& tip) {
-    marks_ += "<circle cx=\"" + num(px(x)) + "\" cy=\"" + num(py(y)) + "\" r=\"3\" stroke=\"" + colour + "\" fill=\"" +
-              (filled ? colour : std::string("none")) + "\" fill-opacity=\"0.6\">" + title(tip) + "</circle>\n";
+    const std::string look = "<g stroke=\"" + colour + "\" fill=\"" + (filled ? colour : std::string("none")) +
+                             "\" fill-opacity=\"0.6\">\n";
+    auto group = std::find_if(pointGroups_.begin(), pointGroups_.end(), [&](const auto& g) { return g.first == look; });
+    if (group == pointGroups_.end()) group = pointGroups_.insert(pointGroups_.end(), {look, {}});
+    group->second += "<circle cx=\"" + num(px(x)) + "\" cy=\"" + num(py(y)) + "\" r=\"3\">" + title(tip) + "</circle>\n";
+}
+
+void SvgChart::label(double x, double y, const std::string& text) {
+    marks_ += "<text x=\"" + num(px(x)) + "\" y=\"" + num(py(y) - 3) + "\" text-anchor=\"middle\" font-size=\"9\" fill=\"#333\">" +
+              xmlEscape(text) + "</text>\n";
 }
 
 void SvgChart::legend(const std::string& label, const std::string& colour, bool filled) {
@@ -165,11 +173,16 @@ std::string SvgChart::axes() const {
     return out + "</g>\n";
 }
 
+std::string SvgChart::points() const {
+    std::string out;
+    for (const auto& [look, circles] : pointGroups_) out += look + circles + "</g>\n";
+    return out;
+}
+
 std::string SvgChart::svg() const {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width_) + "\" height=\"" +
            std::to_string(height_) + "\" viewBox=\"0 0 " + std::to_string(width_) + " " + std::to_string(height_) +
-           "\" font-family=\"sans-serif\">\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n" + axes() + marks_ +
-           "</svg>\n";
+           "\" font-family=\"sans-serif\">\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n" + axes() + marks_ + points() + "</svg>\n";
 }
 
 }  // namespace duskfall

@@ -34,6 +34,8 @@ public:
     void bar(double x, double width, double value, const std::string& colour, const std::string& tip);
     void box(double x, double width, const BoxStats& stats, const std::string& colour, const std::string& tip);
     void point(double x, double y, const std::string& colour, bool filled, const std::string& tip);
+    /// Small text centred just above (x, y), e.g. a bar's value (a bar of 0 draws nothing).
+    void label(double x, double y, const std::string& text);
     void legend(const std::string& label, const std::string& colour, bool filled = true);
 
     std::string svg() const;
@@ -45,12 +47,15 @@ private:
     double px(double x) const;
     double py(double y) const;
     std::string axes() const;
+    std::string points() const;
 
     std::string title_, xLabel_, yLabel_, yUnit_;
     int width_, height_;
     double x0_ = 0, x1_ = 1, y0_ = 0, y1_ = 1;
     std::vector<std::string> categories_;
     std::string marks_;
+    /// Points by look ("colour|filled"), drawn in groups after the other marks.
+    std::vector<std::pair<std::string, std::string>> pointGroups_;
     std::vector<std::pair<std::string, std::pair<std::string, bool>>> legend_;
 };
 

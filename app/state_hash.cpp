@@ -114,10 +114,10 @@ void captureServices(Engine& engine, WorldState& out) {
     add("(time)", "fixedDeltaTime", t.fixedDeltaTime());
     add("(time)", "timeSinceSceneLoad", t.timeSinceSceneLoad());
     add("(time)", "routines", static_cast<std::int64_t>(engine.routineCount()));
-    // A system clock moves between two runs of the same plan: only a fixed one's time
-    // belongs to the state.
+    // The machine's clock moves between two runs of the same plan: its time is no part
+    // of the state; a set or simulated clock's is.
     const Clock& clock = engine.clock();
-    if (dynamic_cast<const FixedClock*>(&clock)) add("(clock)", "utcMillis", clock.utcMillis());
+    if (!dynamic_cast<const SystemClock*>(&clock)) add("(clock)", "utcMillis", clock.utcMillis());
     add("(clock)", "zone", clock.zoneName());
     add("(random)", "state", hashText(engine.random().stateDigest()));
     std::vector<std::string> keys = engine.prefs().store().keys();

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -24,10 +25,13 @@ BalanceRow playBalanceRun(const BalancePlan& plan, const BalanceRun& run) {
     row.target = g.target;
     row.kills = g.kills;
     row.playerHits = g.hits;
-    row.playerDamage = g.damage < 0 ? 0 : g.damage;
-    row.timeToResult = result.stopReason == "until" ? result.runSeconds : plan.capSeconds;
+    // Kept at the CSV's precision, so that a report made from the rows in memory and one
+    // made from the rows read back (a merge of shards) are the same to the last digit.
+    auto rounded = [](double v, double scale) { return std::round(v * scale) / scale; };
+    row.playerDamage = rounded(g.damage < 0 ? 0 : g.damage, 10);
+    row.timeToResult = rounded(result.stopReason == "until" ? result.runSeconds : plan.capSeconds, 1000);
     row.frames = result.frames;
-    row.wallSeconds = result.wallSeconds;
+    row.wallSeconds = rounded(result.wallSeconds, 1000);
     return row;
 }
 

@@ -61,6 +61,15 @@ TEST(BalanceRunTest, RowsAreTheSameOnOneThreadAndOnMany) {
             EXPECT_LT(r.timeToResult, plan.capSeconds);
             EXPECT_EQ(r.outcome == "win", r.score >= r.target);
         }
+        // At the CSV's precision: the rows read back give the same report.
+        BalanceRow back = r;
+        std::istringstream cells(balanceCsvLine(r));
+        std::string cell;
+        for (int column = 0; column <= 10 && std::getline(cells, cell, ','); ++column)
+            if (column == 9) back.playerDamage = std::stod(cell);
+            else if (column == 10) back.timeToResult = std::stod(cell);
+        EXPECT_EQ(back.playerDamage, r.playerDamage);
+        EXPECT_EQ(back.timeToResult, r.timeToResult);
         EXPECT_GE(r.playerHits, 0);
         EXPECT_GE(r.kills, 0);
     }

@@ -12,6 +12,7 @@
 #include "app/app_options.h"
 #include "app/balance_report.h"
 #include "app/balance_runner.h"
+#include "app/sim_command.h"
 #include "game/common/game_mode.h"
 #include "platform/scene/content.h"
 
@@ -58,17 +59,16 @@ BalancePlan balancePlanFromOptions(const BalanceOptions& o) {
     plan.firstSeed = o.firstSeed;
     plan.capSeconds = o.cap;
     plan.content = o.content;
-    try {
-        for (const std::string& s : o.sets) plan.sets.push_back(parseSetOption(s));
-    } catch (const ScriptError& e) {
-        throw CommandError(e.what());
-    }
+    // The same --set and --script as `sim` takes, read the same way.
+    SimOptions sim;
+    sim.sets = o.sets;
+    sim.scriptFile = o.scriptFile;
+    RunPlan common = planFromOptions(sim);
+    plan.sets = std::move(common.sets);
+    plan.scriptText = std::move(common.scriptText);
     if (!o.scriptFile.empty()) {
         try {
-            plan.scriptText = readTextFile(o.scriptFile);
             (void)parseScript(plan.scriptText, o.scriptFile);  // a broken script fails now, not in every run
-        } catch (const ContentError& e) {
-            throw CommandError(std::string("script ") + e.what());
         } catch (const ScriptError& e) {
             throw CommandError(e.what());
         }

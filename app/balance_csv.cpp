@@ -13,12 +13,6 @@ namespace duskfall {
 
 namespace {
 
-std::string fixed(double v, int decimals) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
-}
-
 std::vector<std::string> splitCommas(const std::string& line) {
     std::vector<std::string> out;
     std::stringstream in(line);
@@ -42,6 +36,12 @@ bool real(const std::string& s, double& out) {
 
 }  // namespace
 
+std::string fixedText(double v, int decimals) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+    return buf;
+}
+
 std::string balanceCsvHeader() {
     return "seed,mode,map,level,outcome,score,target,kills,player_hits,player_damage,time_to_result,frames,wall_seconds";
 }
@@ -50,8 +50,8 @@ std::string balanceCsvLine(const BalanceRow& r, bool withWall) {
     std::string line = std::to_string(r.run.seed) + "," + balanceModeName(r.run.mode) + "," + std::to_string(r.run.map) +
                        "," + std::to_string(r.run.level) + "," + r.outcome + "," + std::to_string(r.score) + "," +
                        std::to_string(r.target) + "," + std::to_string(r.kills) + "," + std::to_string(r.playerHits) +
-                       "," + fixed(r.playerDamage, 1) + "," + fixed(r.timeToResult, 3) + "," + std::to_string(r.frames);
-    if (withWall) line += "," + fixed(r.wallSeconds, 3);
+                       "," + fixedText(r.playerDamage, 1) + "," + fixedText(r.timeToResult, 3) + "," + std::to_string(r.frames);
+    if (withWall) line += "," + fixedText(r.wallSeconds, 3);
     return line;
 }
 

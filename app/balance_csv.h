@@ -32,6 +32,9 @@ struct BalanceRow {
     double wallSeconds = 0;
 };
 
+/// `v` with that many decimals ("%.*f"): how the rows and the report print numbers.
+std::string fixedText(double v, int decimals);
+
 /// The CSV header line.
 std::string balanceCsvHeader();
 /// One row as CSV, without the line break. With `withWall` false the last column is

@@ -14,12 +14,6 @@ namespace duskfall {
 
 namespace {
 
-std::string fixed(double v, int decimals) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-    return buf;
-}
-
 /// A plot's series: one per mode and map, in the order the rows first name them.
 struct Series {
     BalanceMode mode;
@@ -125,9 +119,9 @@ std::string summaryCsv(const std::vector<LevelSummary>& summaries) {
     for (const LevelSummary& s : summaries)
         out += std::string(balanceModeName(s.mode)) + "," + std::to_string(s.map) + "," + std::to_string(s.level) + "," +
                std::to_string(s.runs) + "," + std::to_string(s.wins) + "," + std::to_string(s.losses) + "," +
-               std::to_string(s.timeouts) + "," + fixed(s.winRate, 4) + "," + fixed(s.meanScore, 1) + "," +
-               fixed(s.meanTime, 2) + "," + fixed(s.medianTime, 2) + "," + fixed(s.meanKills, 2) + "," +
-               fixed(s.meanDamage, 1) + "\n";
+               std::to_string(s.timeouts) + "," + fixedText(s.winRate, 4) + "," + fixedText(s.meanScore, 1) + "," +
+               fixedText(s.meanTime, 2) + "," + fixedText(s.medianTime, 2) + "," + fixedText(s.meanKills, 2) + "," +
+               fixedText(s.meanDamage, 1) + "\n";
     return out;
 }
 
@@ -158,7 +152,7 @@ std::string winRatePlot(const std::vector<BalanceRow>& rows) {
         chart.bar(x, width * 0.9, 100 * s.winRate, SvgChart::colour(i),
                   seriesLabel(series, series[i]) + ", level " + std::to_string(s.level) + ": " + std::to_string(s.wins) +
                       " of " + std::to_string(s.runs) + " won");
-        chart.label(x, 100 * s.winRate, fixed(100 * s.winRate, 0) + "%");
+        chart.label(x, 100 * s.winRate, fixedText(100 * s.winRate, 0) + "%");
     }
     for (std::size_t i = 0; i < series.size(); ++i) chart.legend(seriesLabel(series, series[i]), SvgChart::colour(i));
     return chart.svg();
@@ -182,7 +176,7 @@ std::string timeToResultPlot(const std::vector<BalanceRow>& rows) {
         const double x = static_cast<double>(levelIndex(levels, key.second)) + slotOffset(key.first, series.size(), width);
         chart.box(x, width * 0.8, stats, SvgChart::colour(key.first),
                   seriesLabel(series, series[key.first]) + ", level " + std::to_string(key.second) + ": median " +
-                      fixed(stats.median, 1) + " s");
+                      fixedText(stats.median, 1) + " s");
     }
     for (std::size_t i = 0; i < series.size(); ++i) chart.legend(seriesLabel(series, series[i]), SvgChart::colour(i));
     return chart.svg();
@@ -226,10 +220,10 @@ std::string reportHtml(const std::string& planLine, const std::vector<LevelSumma
     for (const LevelSummary& s : summaries)
         html += "<tr><td>" + std::string(balanceModeName(s.mode)) + "</td><td>" + std::to_string(s.map) + "</td><td>" +
                 std::to_string(s.level) + "</td><td>" + std::to_string(s.runs) + "</td><td>" +
-                fixed(100 * s.winRate, 1) + "%</td><td>" + std::to_string(s.losses) + "</td><td>" +
-                std::to_string(s.timeouts) + "</td><td>" + fixed(s.meanScore, 0) + "</td><td>" + fixed(s.meanTime, 1) +
-                "</td><td>" + fixed(s.medianTime, 1) + "</td><td>" + fixed(s.meanKills, 1) + "</td><td>" +
-                fixed(s.meanDamage, 1) + "</td></tr>\n";
+                fixedText(100 * s.winRate, 1) + "%</td><td>" + std::to_string(s.losses) + "</td><td>" +
+                std::to_string(s.timeouts) + "</td><td>" + fixedText(s.meanScore, 0) + "</td><td>" + fixedText(s.meanTime, 1) +
+                "</td><td>" + fixedText(s.medianTime, 1) + "</td><td>" + fixedText(s.meanKills, 1) + "</td><td>" +
+                fixedText(s.meanDamage, 1) + "</td></tr>\n";
     return html + "</table>\n</body></html>\n";
 }
 

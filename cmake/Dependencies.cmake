@@ -8,6 +8,8 @@ find_package(Bullet REQUIRED)
 # Time zones from the system's tz data (GCC 12's <chrono> has no zone database yet).
 find_package(Threads REQUIRED)
 find_package(date CONFIG REQUIRED)
+# glTF 2.0 meshes; Debian ships tinygltf as a shared library with a CMake package.
+find_package(TinyGLTF REQUIRED)
 
 add_library(duskfall::bullet INTERFACE IMPORTED)
 target_include_directories(duskfall::bullet SYSTEM INTERFACE ${BULLET_INCLUDE_DIRS})

@@ -5,6 +5,7 @@
 #include "game/host/host_registry.h"
 #include "game/level/flow_registry.h"
 #include "game/level/level_core_registry.h"
+#include "game/world/world_registry.h"
 #include "platform/platform_registry.h"
 
 namespace duskfall {
@@ -15,6 +16,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registerDamageComponents(registry);
     registerFlowComponents(registry);
     registerHostComponents(registry);
+    registerWorldComponents(registry);
 }
 
 std::shared_ptr<const ComponentRegistry> gameRegistry() {

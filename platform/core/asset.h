@@ -3,6 +3,7 @@
 // fields refer to by name. Their metadata comes from content/assets.json; the engine
 // keeps them for its whole life, so plain pointers to them stay valid.
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,10 @@ namespace duskfall {
 class Asset {
 public:
     virtual ~Asset() = default;
+    /// Called once, after the metadata has been read from assets.json: an asset whose
+    /// data is built from its metadata or read from a file of its own (a mesh) does
+    /// that here. Throws ContentError naming the file at fault.
+    virtual void load(const std::filesystem::path& contentDir) { (void)contentDir; }
     std::string name;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/fpskit/hit_receivers.h"
 #include "platform/fpskit/input_mapper.h"
+#include "platform/fpskit/object_pool.h"
 
 namespace duskfall {
 
@@ -20,6 +21,10 @@ void FpsKit::setProgressBar(Component* bar) {
 }
 
 ProgressBarReceiver* FpsKit::progressBar() const { return dynamic_cast<ProgressBarReceiver*>(progressBar_.get()); }
+
+void FpsKit::setObjectPool(ObjectPool* pool) { objectPool_ = pool; }
+
+ObjectPool* FpsKit::objectPool() const { return static_cast<ObjectPool*>(objectPool_.get()); }
 
 FpsKit& installFpsKit(Engine& engine) {
     if (FpsKit* kit = engine.findModule<FpsKit>()) return *kit;

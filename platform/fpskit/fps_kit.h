@@ -9,6 +9,8 @@
 //  - The current progress bar. The impact handler fills "the bar enabled last" when a
 //    shot hits an object tagged "kid" or "Slender"; the game's bar registers itself
 //    here when it is enabled (`setProgressBar`). A destroyed bar reads as none.
+//  - The current object pool: the level's ObjectPool registers itself when enabled
+//    (`setObjectPool`); explosive props hand their spent objects to it.
 //
 // Install it once per engine with `installFpsKit(engine)`; a second call returns the
 // module already installed. Kit components that need it call `installFpsKit` too, so
@@ -21,6 +23,7 @@ namespace duskfall {
 
 class Component;
 class Engine;
+class ObjectPool;
 class ProgressBarReceiver;
 
 class FpsKit : public EngineModule {
@@ -35,11 +38,16 @@ public:
     void setProgressBar(Component* bar);
     ProgressBarReceiver* progressBar() const;
 
+    /// The object pool enabled last; nullptr clears it. A destroyed pool reads as none.
+    void setObjectPool(ObjectPool* pool);
+    ObjectPool* objectPool() const;
+
     Engine& engine() const { return engine_; }
 
 private:
     Engine& engine_;
     Ref<Component> progressBar_;
+    Ref<Component> objectPool_;
 };
 
 /// The kit's module of `engine`, added on the first call.

@@ -3,7 +3,10 @@
 #include "platform/fpskit/ammo_pickup.h"
 #include "platform/fpskit/camera_rig.h"
 #include "platform/fpskit/crosshair_display.h"
+#include "platform/fpskit/damage_zone.h"
+#include "platform/fpskit/decal_fader.h"
 #include "platform/fpskit/drag_rigidbody.h"
+#include "platform/fpskit/falling_prop.h"
 #include "platform/fpskit/health_pickup.h"
 #include "platform/fpskit/hit_marker.h"
 #include "platform/fpskit/in_game_menu.h"
@@ -13,6 +16,7 @@
 #include "platform/fpskit/mouse_look.h"
 #include "platform/fpskit/npc_attack.h"
 #include "platform/fpskit/npc_registry.h"
+#include "platform/fpskit/object_pool.h"
 #include "platform/fpskit/player_motor.h"
 #include "platform/fpskit/projectile.h"
 #include "platform/fpskit/remove_body.h"
@@ -43,6 +47,7 @@ void registerFpsKitComponents(ComponentRegistry& registry) {
     registry.add<WeaponEffects>("WeaponEffects");
     registry.add<Projectile>("Projectile");
     registry.add<LandMine>("LandMine");
+    registry.add<DamageZone>("DamageZone");
     // NPCs.
     registry.add<NpcRegistry>("NpcRegistry");
     registry.add<NpcAttack>("NpcAttack");
@@ -52,6 +57,9 @@ void registerFpsKitComponents(ComponentRegistry& registry) {
     registry.add<HealthPickup>("HealthPickup");
     registry.add<AmmoPickup>("AmmoPickup");
     registry.add<DragRigidbody>("DragRigidbody");
+    registry.add<FallingProp>("FallingProp");
+    registry.add<ObjectPool>("ObjectPool");
+    registry.add<DecalFader>("DecalFader");
     registry.add<ScreenFade>("ScreenFade");
     registry.add<TimedDestroyer>("TimedDestroyer");
     registry.add<CrosshairDisplay>("CrosshairDisplay");

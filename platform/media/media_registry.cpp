@@ -6,6 +6,10 @@
 #include "platform/media/animator.h"
 #include "platform/media/audio_clip.h"
 #include "platform/media/audio_source.h"
+#include "platform/media/mesh.h"
+#include "platform/media/mesh_filter.h"
+#include "platform/media/mesh_renderer.h"
+#include "platform/media/skinned_mesh_renderer.h"
 
 namespace duskfall {
 
@@ -15,6 +19,10 @@ void registerMediaComponents(ComponentRegistry& registry) {
     registry.add<Animator>("Animator");
     registry.addAsset<AudioClip>("AudioClip");
     registry.addAsset<AnimationClip>("AnimationClip");
+    registry.add<MeshFilter>("MeshFilter");
+    registry.add<MeshRenderer>("MeshRenderer");
+    registry.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
+    registry.addAsset<Mesh>("Mesh");
 }
 
 }  // namespace duskfall

@@ -105,6 +105,7 @@ void Content::loadAssets(AssetLibrary& library, const ComponentRegistry& registr
             try {
                 std::shared_ptr<Asset> asset = (*factory)(meta.isNull() ? Value::object() : meta, ctx);
                 asset->name = name;
+                asset->load(dir_);
                 library.add(std::move(asset));
             } catch (const FieldError& e) {
                 throw ContentError(file, kind + "." + name + e.path(), e.what());

@@ -91,6 +91,10 @@ void CharacterDamage::startRobotSequence() {
 void CharacterDamage::setOffExploder(GameObject& carried) {
     Component* explosive = carried.getComponent(kExplosiveClass);
     if (!explosive) return;
+    // An explosive the robot carries leaves it first: the body may be removed at the
+    // end of this frame, long before the blast.
+    const Transform& body = notParent && transform().parent() ? *transform().parent() : transform();
+    if (&carried != &gameObject() && carried.transform().isChildOf(body)) engine().reparent(carried, nullptr, true);
     explosive->setEnabled(true);
     // The blast routine runs on the explosive itself: a dead body replaces this NPC at
     // the end of the frame, which would end any routine of this component before the

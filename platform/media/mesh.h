@@ -85,10 +85,6 @@ public:
     std::string meshName;   ///< "mesh": the mesh of the file by name; empty: the first
     std::vector<std::string> needs;  ///< "normals", "tangents", "uv", "uv2", "colors"
 
-    Mesh() = default;
-    Mesh(const Mesh& other) = default;
-    Mesh& operator=(const Mesh& other) = default;
-
     std::size_t vertexCount() const { return vertices.size(); }
     std::size_t triangleCount() const;
     bool hasNormals() const { return !normals.empty(); }

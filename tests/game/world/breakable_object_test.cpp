@@ -79,6 +79,7 @@ TEST(PropPoints, EachDrawGivesOneOfTheThreePrizesWithItsText) {
         BreakableObject* crate = l.crate("Crate" + std::to_string(i), kAt + Vec3(0, 0, 2.0f * static_cast<float>(i)));
         crate->sloMoKillChance = 0;
         l.settle();
+        l.w.setInt(keys::GoldLevel, 0);  // never reaching the target, which would end the level
         const int before = l.getInt(keys::GoldLevel);
         crate->ApplyDamage(60, false);
         const int gained = l.getInt(keys::GoldLevel) - before;
@@ -144,17 +145,17 @@ TEST(PropSetUp, APropLeavesItsParentAndARobotsPartStaysAttachedWithoutItsBody) {
     auto* prop = l.w.add<BreakableObject>(loose);
     GameObject* robot = l.w.make("Robot");
     GameObject* part = l.w.make("Arm", robot);
-    l.w.add<Rigidbody>(part);
-    auto* robotPart = l.w.add<BreakableObject>(part);
-    robotPart->robot = true;
-    // Flags set before the objects wake up, as a scene file sets them.
+    // Flags set before the object wakes up, as a scene file sets them.
     part->setActive(false);
+    l.w.add<Rigidbody>(part);
+    l.w.add<BreakableObject>(part)->robot = true;
     part->setActive(true);
     l.w.frames(1);
     EXPECT_EQ(loose->parent(), nullptr);
     EXPECT_TRUE(prop->moveobj);
     EXPECT_NE(loose->getComponent<Rigidbody>(), nullptr);
     EXPECT_EQ(part->parent(), robot);
+    EXPECT_EQ(part->getComponent<Rigidbody>(), nullptr);
 }
 
 struct SourceCase {

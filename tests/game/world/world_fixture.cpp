@@ -1,5 +1,6 @@
 #include "tests/game/world/world_fixture.h"
 
+#include "game/common/store_keys.h"
 #include "game/enemies/ai.h"
 #include "game/enemies/character_damage.h"
 #include "game/enemies/location_damage.h"
@@ -38,6 +39,8 @@ GameObject* makePopup(TestWorld& w, const std::string& name, Text*& text) {
 }  // namespace
 
 WorldLevel::WorldLevel(std::map<std::string_view, int> keys, std::uint64_t seed) : w(seeded(seed)) {
+    // The app has the focus (else the pause menu opens after 3 s).
+    w.setInt(std::string(keys::focus), 1);
     for (const auto& [key, value] : keys) w.setInt(std::string(key), value);
     level = buildLevel(w);
     scorePopup = makePopup(w, "ScorePopup", scoreText);

@@ -194,6 +194,7 @@ void bloodspl::describe(ClassBuilder<bloodspl>& c) {
     c.field("playerObj", &bloodspl::playerObj);
     c.field("startyes", &bloodspl::startyes);
     c.field("Initdecal", &bloodspl::Initdecal);
+    c.looksUp(CameraRig::lookup().into("playerObj"));
     c.method("delaystart", &bloodspl::delaystart);
     c.method("ApplyTransform2", &bloodspl::ApplyTransform2);
     c.method("offie", &bloodspl::offie);

@@ -96,6 +96,7 @@ void BreakableObject::describe(ClassBuilder<BreakableObject>& c) {
     c.field("playerObj", &BreakableObject::playerObj);
     c.field("fpsplayer", &BreakableObject::fpsplayer);
     c.field("moveobj", &BreakableObject::moveobj);
+    c.looksUp(CameraRig::lookup().into("playerObj"));
     c.method("ApplyDamage", &BreakableObject::applyDamageByName);
     c.method("StartExplosion", &BreakableObject::StartExplosion);
     c.method("StartExplosionMorva", &BreakableObject::StartExplosionMorva);

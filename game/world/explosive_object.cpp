@@ -169,6 +169,7 @@ void ExplosiveObject::describe(ClassBuilder<ExplosiveObject>& c) {
     c.field("rocket", &ExplosiveObject::rocket);
     c.field("rocketon", &ExplosiveObject::rocketon);
     c.field("explonow", &ExplosiveObject::explonow);
+    c.looksUp(CameraRig::lookup().into("playerObj"));
     c.method("ApplyDamage", &ExplosiveObject::ApplyDamage);
     c.method("Detonate", &ExplosiveObject::Detonate);
     c.method("DetectDestroyed", &ExplosiveObject::DetectDestroyed);

@@ -54,6 +54,7 @@ void Fade::describe(ClassBuilder<Fade>& c) {
     c.field("waitTime", &Fade::waitTime);
     c.field("crash", &Fade::crash);
     c.field("FPSPlayerComponent", &Fade::FPSPlayerComponent);
+    c.looksUp(Lookup::object(world_names::fpsPlayer).carrying("FPSPlayer").into("FPSPlayerComponent"));
     c.method("Delaystart", &Fade::Delaystart);
     c.method("Delay", &Fade::Delay);
     c.method("startRoutine", &Fade::startRoutine);

@@ -35,9 +35,10 @@ bool insideRoot(const std::filesystem::path& path, const std::filesystem::path& 
     return !rel.empty() && *rel.begin() != "..";
 }
 
-bool fileExists(const std::string& path, void* user) {
+// Whether it may be read is readWholeFile's to say, so that the fault names the reason.
+bool fileExists(const std::string& path, void*) {
     std::error_code ec;
-    return insideRoot(path, static_cast<FileGuard*>(user)->root) && std::filesystem::is_regular_file(path, ec);
+    return std::filesystem::exists(path, ec);
 }
 
 std::string expandPath(const std::string& path, void*) { return path; }

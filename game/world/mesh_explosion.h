@@ -6,13 +6,16 @@
 //   2. `Timeinit` seconds more (`velocity`): twice as fast, no gravity, spinning;
 //   3. after that (`now`): four times as fast, straight, no spin.
 // Each front corner v of triangle i moves to c' + R(v - c), c the triangle's centroid
-// before the step, c' after it, R the step's spin; the back copies follow (their
+// before the step, c' after it, R the step's spin (kept as the corner's offset from
+// the centroid, turned each frame); the back copies follow (their
 // normals and tangents never change, so they stay as prepared), and the bounds are
 // recomputed, except in the "Assault" family, which skips both to save time.
 //
-// The frame's work is one flat loop over the triangles, in place in the copy's own
-// mesh, and allocates nothing. The copy's Fade switches the component off and on to
-// halve the animation rate.
+// The frame's work allocates nothing and is two flat loops: one over the triangles'
+// state, kept as arrays of floats (centroids, velocities, spin axes and rates, corner
+// offsets from the centroid) so that it runs eight triangles at a time, and one that
+// writes the corners into the copy's own mesh. The copy's Fade switches the component
+// off and on to halve the animation rate.
 //
 // A MeshExplosion added by hand (not through MeshExploder::Explode) has no vertices:
 // it logs that and switches itself off.
@@ -43,7 +46,14 @@ public:
     std::vector<Vec3> triangleRotationAxes;
     std::vector<float> triangleSpeeds;
     std::vector<float> triangleRotationSpeeds;
-    std::vector<Vec3> triangleCurrentCentroids;
+    /// Per triangle: the centroid now (kept as three arrays; read one with [i]).
+    struct Centroids {
+        std::vector<float> x, y, z;  ///< padded like the lanes
+        std::size_t count = 0;
+        std::size_t size() const { return count; }
+        Vec3 operator[](std::size_t i) const { return {x[i], y[i], z[i]}; }
+    };
+    Centroids triangleCurrentCentroids;
     bool useGravity = false;
     /// Seconds of animation so far.
     float explosionTime = 0;
@@ -72,7 +82,15 @@ public:
 
 private:
     Vec3 localGravity() const;
+    void buildLanes(std::size_t triangles, const Vec3& scale);
+    void writeCorners(bool backFaces);
     bool assault_ = false;
+    /// The triangles' state by lane (see the .cpp), each lane padded to a whole
+    /// number of blocks of eight with copies of the last triangle.
+    std::vector<float> lanes_;
+    std::size_t padded_ = 0;
+    /// Highest spin rate, half radians per second (the sine series holds up to 0.8).
+    float maxHalfSpin_ = 0;
 };
 
 }  // namespace duskfall

@@ -221,6 +221,21 @@ TEST(MeshMotion, EachCornerTurnsAboutItsCentroidAsTheSpinSays) {
     EXPECT_EQ(anim->mesh->bounds.min().x <= anim->vertices[0].x, true);
 }
 
+TEST(MeshMotion, ALongFrameTurnsAsFarAsItsTimeSays) {
+    // Half a second at 360 degrees a second: a half turn in one frame.
+    WorldLevel l;
+    MeshExplosion* anim = explodeFixed(l, l.crateMesh(), 360);
+    const Vec3 c = anim->triangleCurrentCentroids[0];
+    const Vec3 v = anim->vertices[0];
+    const Vec3 axis = anim->triangleRotationAxes[0];
+    l.w->step(0.5);
+    const float dt = static_cast<float>(l.w.time().deltaTime());
+    ASSERT_NEAR(dt, 0.5f, 1e-6f);
+    const Vec3 moved = c + anim->preparation->triangleNormals[0] * (dt * 2.5f);
+    const Vec3 expected = moved + glm::angleAxis(glm::radians(360 * dt), axis) * (v - c);
+    EXPECT_LT(glm::length(anim->vertices[0] - expected), 1e-4f);
+}
+
 TEST(MeshMotion, AssaultSkipsTheBackCornersAndTheBounds) {
     WorldLevel l({{keys::Assault, 1}, {keys::Map, 6}});
     MeshExplosion* anim = explodeFixed(l, l.crateMesh(), 90);

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
+#include "game/common/game_mode.h"
 #include "game/common/store_keys.h"
 #include "game/level/dinosaur_count.h"
+#include "game/world/breakable_object.h"
+#include "game/world/explosive_object.h"
 #include "platform/core/engine.h"
 #include "platform/fpskit/camera_rig.h"
 #include "platform/fpskit/input_mapper.h"
@@ -13,6 +17,8 @@
 #include "platform/fpskit/mouse_look.h"
 #include "platform/fpskit/npc_brain_link.h"
 #include "platform/fpskit/npc_registry.h"
+#include "platform/fpskit/weapon_controller.h"
+#include "platform/fpskit/weapon_inventory.h"
 #include "platform/nav/navigation.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -28,6 +34,19 @@ constexpr int kPlayerFaction = 1;
 Vec3 flat(const Vec3& v) { return {v.x, 0, v.z}; }
 
 bool alive(NpcBrainLink& npc) { return npc.npcComponent().isActiveAndEnabled() && !npc.npcIsDown(); }
+
+/// Metres beyond an explosive's radius it keeps away from one that has been set off.
+constexpr float kBlastMargin = 1.5f;
+/// Walking that moved less than this in a check interval is stuck.
+constexpr float kStuckDistance = 0.15f;
+constexpr double kStuckCheckSeconds = 0.5;
+constexpr double kStrafeSeconds = 0.6;
+
+/// Modes in which smashed props raise the score.
+bool propsScore(const Prefs& store) {
+    const mode::Mode m = mode::current(store);
+    return m != mode::Mode::Free && m != mode::Mode::Survival;
+}
 
 }  // namespace
 
@@ -69,6 +88,100 @@ NpcBrainLink* Autopilot::nearestHostile(const Vec3& from) {
     return best;
 }
 
+void Autopilot::listWorldObjects() {
+    const Scene* scene = engine().activeScene();
+    const int handle = scene ? scene->handle : 0;
+    if (handle == listedScene_) return;
+    // Once per level: props only go away, so the list is pruned as they do.
+    listedScene_ = handle;
+    props_.clear();
+    explosives_.clear();
+    for (BreakableObject* prop : engine().findAll<BreakableObject>()) props_.emplace_back(prop);
+    for (ExplosiveObject* explosive : engine().findAll<ExplosiveObject>()) explosives_.emplace_back(explosive);
+    prop_ = nullptr;
+}
+
+BreakableObject* Autopilot::nearestProp(const Vec3& from) {
+    BreakableObject* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const Ref<BreakableObject>& ref : props_) {
+        BreakableObject* prop = ref.get();
+        if (!prop || prop->broken || prop->robot || !prop->gameObject().activeInHierarchy()) continue;
+        const float d = glm::length(prop->transform().position() - from);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = prop;
+        }
+    }
+    return best;
+}
+
+bool Autopilot::fleeBlast(const Rig& rig, const Vec3& from) {
+    for (const Ref<ExplosiveObject>& ref : explosives_) {
+        const ExplosiveObject* e = ref.get();
+        if (!e || !e->detonated || e->audioPlayed || e->detonatecar) continue;
+        const Vec3 away = flat(from - e->transform().position());
+        const float d = glm::length(away);
+        if (d > e->radius + kBlastMargin) continue;
+        const Vec3 direction = d > 1e-3f ? away / d : flat(rig.camera->forward());
+        const Vec3 goal = from + direction * (e->radius + kBlastMargin);
+        steerViewToward(rig, time().unscaledDeltaTime(), {goal.x, rig.camera->position().y, goal.z});
+        rig.input->setButton(InputButton::Fire, false);
+        rig.input->setMoveAxis({0, 1});
+        return true;
+    }
+    return false;
+}
+
+void Autopilot::engage(const Rig& rig, const Transform& target, const Vec3& aimPoint) {
+    const Vec3 position = rig.player->transform().position();
+    const Vec3 targetPosition = target.position();
+    const float distance = glm::length(flat(targetPosition - position));
+    const std::optional<Vec3> shot = distance <= fireRange ? lineOfFire(rig, aimPoint, target) : std::nullopt;
+    if (shot) {
+        const float offAim = steerViewToward(rig, time().unscaledDeltaTime(), *shot);
+        pullTrigger(rig, offAim <= fireCone);
+    } else {
+        const Vec3 waypoint = nextWaypoint(position, targetPosition);
+        steerViewToward(rig, time().unscaledDeltaTime(), {waypoint.x, rig.camera->position().y, waypoint.z});
+        rig.input->setButton(InputButton::Fire, false);
+    }
+    // Blocked without a shot: walk on even when close, so the line clears.
+    const bool walk = distance > arriveDistance || !shot;
+    rig.input->setMoveAxis({walk ? sideStep(rig) : 0.0f, walk ? 1.0f : 0.0f});
+}
+
+// A semi-automatic weapon fires once a press: the trigger is let go every other frame.
+// An empty weapon with no spare rounds is put away for the next one.
+void Autopilot::pullTrigger(const Rig& rig, bool want) {
+    WeaponInventory* inventory = cameraRig_ ? cameraRig_->inventory() : nullptr;
+    WeaponController* weapon = inventory ? inventory->currentWeapon() : nullptr;
+    if (weapon && weapon->usesMagazine() && weapon->bulletsLeft <= 0 && weapon->ammo <= 0 && !weapon->lastReload) {
+        rig.input->setButton(InputButton::Fire, false);
+        rig.input->tap(InputButton::NextWeapon);
+        return;
+    }
+    const bool press = want && !(weapon && weapon->semiAuto && triggerDown_);
+    rig.input->setButton(InputButton::Fire, press);
+    triggerDown_ = press;
+}
+
+// A person pressed against a corner steps aside: when the body has hardly moved for
+// half a second of walking, it strafes for a while, the other way each time.
+float Autopilot::sideStep(const Rig& rig) {
+    const Vec3 at = rig.player->transform().position();
+    const double now = time().time();
+    if (now >= stuckCheckAt_) {
+        if (glm::length(flat(at - stuckFrom_)) < kStuckDistance) {
+            strafe_ = strafe_ > 0 ? -1.0f : 1.0f;
+            strafeUntil_ = now + kStrafeSeconds;
+        }
+        stuckFrom_ = at;
+        stuckCheckAt_ = now + kStuckCheckSeconds;
+    }
+    return now < strafeUntil_ ? strafe_ : 0.0f;
+}
+
 Vec3 Autopilot::nextWaypoint(const Vec3& from, const Vec3& to) const {
     const Navigation* nav = engine().findModule<Navigation>();
     if (!nav || !nav->hasNavMesh()) return to;
@@ -82,20 +195,25 @@ Vec3 Autopilot::nextWaypoint(const Vec3& from, const Vec3& to) const {
     return to;
 }
 
-bool Autopilot::clearShot(const Rig& rig, const Vec3& aimPoint, const Transform& target) const {
+std::optional<Vec3> Autopilot::lineOfFire(const Rig& rig, const Vec3& aimPoint, const Transform& target) const {
     Physics* physics = engine().findModule<Physics>();
-    if (!physics) return true;
+    if (!physics) return aimPoint;
     const Vec3 origin = rig.camera->position();
     const Vec3 toTarget = aimPoint - origin;
     const float distance = glm::length(toTarget);
-    if (distance < 1e-4f) return true;
+    if (distance < 1e-4f) return aimPoint;
     const auto hit = physics->raycast({.origin = origin,
                                        .direction = toTarget / distance,
                                        .maxDistance = distance + 1,
                                        .mask = LayerMask::defaultRaycastLayers().without(layers::kPlayer)});
-    if (!hit || !hit->collider) return true;
+    if (!hit || !hit->collider) return aimPoint;
     const Transform& hitTransform = hit->collider->transform();
-    return &hitTransform == &target || hitTransform.isChildOf(target);
+    if (&hitTransform == &target || hitTransform.isChildOf(target)) return aimPoint;
+    // A prop in the way is worth a shot too where props score.
+    if (propsScore(prefs()))
+        if (auto* prop = hit->collider->gameObject().getComponentInParent<BreakableObject>(); prop && !prop->robot)
+            return hit->point;
+    return std::nullopt;
 }
 
 float steerViewToward(const PlayerRig& rig, double realDelta, const Vec3& point) {
@@ -152,26 +270,32 @@ void Autopilot::update() {
     if (!haveRig) return;
 
     const Vec3 position = rig.player->transform().position();
+    listWorldObjects();
+    if (fleeBlast(rig, position)) return;
     NpcBrainLink* target = nearestHostile(position);
+    const float npcDistance =
+        target ? glm::length(target->npcComponent().transform().position() - position) : std::numeric_limits<float>::max();
+    if (BreakableObject* prop = propsScore(prefs()) ? nearestProp(position) : nullptr;
+        prop && glm::length(prop->transform().position() - position) < npcDistance) {
+        if (prop_ != prop) {
+            prop_ = prop;
+            propSince_ = time().time();
+        }
+        if (time().time() - propSince_ > propPatience) {
+            // Out of reach for good (on a shelf, behind something): leave it.
+            std::erase(props_, Ref<BreakableObject>(prop));
+            prop_ = nullptr;
+        } else {
+            engage(rig, prop->transform(), prop->transform().position());
+            return;
+        }
+    }
     if (!target) {
         idle(rig);
         return;
     }
     const Transform& targetTransform = target->npcComponent().transform();
-    const Vec3 targetPosition = targetTransform.position();
-    const Vec3 aimPoint = targetPosition + targetTransform.up() * target->npcEyeHeight();
-    const float distance = glm::length(flat(targetPosition - position));
-
-    const bool inRange = distance <= fireRange && clearShot(rig, aimPoint, targetTransform);
-    if (inRange) {
-        const float offAim = steerViewToward(rig, time().unscaledDeltaTime(), aimPoint);
-        rig.input->setButton(InputButton::Fire, offAim <= fireCone);
-    } else {
-        const Vec3 waypoint = nextWaypoint(position, targetPosition);
-        steerViewToward(rig, time().unscaledDeltaTime(), {waypoint.x, rig.camera->position().y, waypoint.z});
-        rig.input->setButton(InputButton::Fire, false);
-    }
-    rig.input->setMoveAxis({0, distance > arriveDistance ? 1.0f : 0.0f});
+    engage(rig, targetTransform, targetTransform.position() + targetTransform.up() * target->npcEyeHeight());
 }
 
 }  // namespace duskfall

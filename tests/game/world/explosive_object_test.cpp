@@ -15,6 +15,7 @@
 #include "platform/fpskit/land_mine.h"
 #include "platform/fpskit/object_pool.h"
 #include "platform/fpskit/projectile.h"
+#include "platform/media/audio_clip.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -291,6 +292,37 @@ TEST(ExplosiveLife, TheComponentSwitchesItselfOffAfterASecondAndDamageStillWorks
     detonateNow(*bomb);
     l.w.seconds(0.3);
     EXPECT_TRUE(bomb->audioPlayed);
+}
+
+}  // namespace
+}  // namespace duskfall::test
+
+namespace duskfall::test {
+namespace {
+
+TEST(RobotExplosive, ARobotsDeathSetsOffTheExplosiveItCarriesWhichOutlivesTheBody) {
+    WorldLevel l;
+    l.w.engine().assets().emplace<AudioClip>("robotDie").length = 1;
+    Dummy robot = l.dummy("Robot", {0, 0, 40}, 100);
+    robot.health->robot = true;
+    robot.health->dieSound = l.w.engine().assets().find<AudioClip>("robotDie");
+    GameObject* wreck = l.w.make("RobotWreck");
+    wreck->setActive(false);
+    robot.health->deadReplacement = &wreck->transform();
+    ExplosiveObject* carried = l.barrel("RobotBomb", {0, 1, 40});
+    l.w->reparent(carried->gameObject(), robot.object, true);
+    robot.health->exploder = &carried->gameObject();
+    ExplosiveObject* near = sturdyTarget(l, "Near", {2, 0.5f, 40});
+    l.settle();
+    const float before = near->hitPoints;
+    // A robot loses what it is dealt.
+    robot.health->ApplyDamage(200, vec::zero, {0, 0, 30}, &l.level.player->transform(), true, false);
+    l.w.frames(1);
+    EXPECT_TRUE(robot.object->isDestroying() || !l.w.find("Robot")) << "the body is replaced";
+    EXPECT_EQ(carried->gameObject().parent(), nullptr) << "the explosive left the robot";
+    l.w.seconds(0.3);
+    EXPECT_TRUE(carried->audioPlayed);
+    EXPECT_GT(before - near->hitPoints, 100) << "the blast reached what stood by";
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 #include "platform/fpskit/camera_rig.h"
 #include "platform/fpskit/npc_brain_link.h"
 #include "platform/fpskit/weapon_inventory.h"
+#include "platform/media/mesh.h"
+#include "platform/media/mesh_filter.h"
+#include "platform/media/mesh_renderer.h"
+#include "platform/media/skinned_mesh_renderer.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
@@ -47,6 +51,14 @@ bool isUnder(const GameObject& o, const void* ancestor) {
     for (const GameObject* p = &o; p; p = p->parent())
         if (p == ancestor) return true;
     return false;
+}
+
+/// The object shows a mesh: an enabled renderer with one stands for its colliders.
+bool showsMesh(const GameObject& o) {
+    if (const auto* r = o.getComponent<MeshRenderer>(); r && r->enabled())
+        if (const auto* f = o.getComponent<MeshFilter>(); f && f->mesh()) return true;
+    const auto* s = o.getComponent<SkinnedMeshRenderer>();
+    return s && s->enabled() && s->sharedMesh;
 }
 
 bool underNpc(const GameObject& o) {
@@ -160,11 +172,30 @@ void DrawList::gatherObject(Engine& engine, const Component& c, const void* play
         texts_.push_back(t);
         return;
     }
+    if (const auto* renderer = dynamic_cast<const MeshRenderer*>(&c)) {
+        const auto* filter = c.gameObject().getComponent<MeshFilter>();
+        if (renderer->isActiveAndEnabled() && filter && filter->mesh()) addMesh(c, *filter->mesh(), renderer->color);
+        return;
+    }
+    if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(&c)) {
+        if (skinned->isActiveAndEnabled() && skinned->sharedMesh) addMesh(c, *skinned->sharedMesh, skinned->color);
+        return;
+    }
     const auto* collider = dynamic_cast<const Collider*>(&c);
     if (!collider || collider->isTrigger()) return;
     if (playerObject && isUnder(c.gameObject(), playerObject)) return;
     if (underNpc(c.gameObject())) return;
+    if (showsMesh(c.gameObject())) return;
     addCollider(c);
+}
+
+void DrawList::addMesh(const Component& renderer, const Mesh& mesh, const Color& color) {
+    if (mesh.triangleCount() == 0) return;
+    DrawItem& item = push(&renderer, 0, Shape::Mesh, poseOf(renderer.transform()), Mat4(1.0f));
+    item.meshAsset = &mesh;
+    item.meshVersion = mesh.version();
+    item.meshKey = reinterpret_cast<std::uintptr_t>(&mesh);
+    item.color = color;
 }
 
 const DrawItem* DrawList::previousOf(const void* key, int part) {

@@ -14,8 +14,13 @@
 //    side they face: white for the player's side, red for hostile ones.
 //  - the player's current weapon as a box in view space, below right of the centre.
 //  - 3D texts (TextMesh) are listed for the UI pass, which draws their glyphs.
-// Mesh assets are a further Shape: a mesh is identified by `meshKey` and drawn from
-// the vertices the renderer uploads once for that key, as mesh colliders are now.
+//  - enabled mesh renderers with a mesh (their MeshFilter's, or a skinned renderer's
+//    own) in the renderer's colour. An object that shows a mesh is drawn by its mesh,
+//    not by its colliders.
+// Meshes are Shape::Mesh: identified by `meshKey` and drawn from the vertices the
+// renderer uploads once for that key; a mesh asset's item also carries the mesh and
+// its `version`, and the renderer uploads it again when that changes (the flying
+// pieces of a shattered prop, every frame).
 //
 // Gathering walks the loaded scenes once a simulated frame; the lists keep their
 // storage, so a steady frame allocates nothing. A thing's colour is worked out when
@@ -31,6 +36,7 @@ namespace duskfall {
 
 class Component;
 class Engine;
+class Mesh;
 class MeshCollider;
 class TextMesh;
 
@@ -56,7 +62,9 @@ struct DrawItem {
     /// What the item stands for (a component), matched from frame to frame.
     const void* key = nullptr;
     int part = 0;  ///< which piece of a thing drawn in several
-    const MeshCollider* mesh = nullptr;  ///< Shape::Mesh
+    const MeshCollider* mesh = nullptr;  ///< Shape::Mesh of a mesh collider
+    const Mesh* meshAsset = nullptr;     ///< Shape::Mesh of a mesh renderer
+    std::uint64_t meshVersion = 0;       ///< the mesh's version when gathered
     /// Shape::Mesh: the mesh data's identity; a new key means new vertices.
     std::uintptr_t meshKey = 0;
 };
@@ -98,6 +106,7 @@ public:
 private:
     void gatherObject(Engine& engine, const Component& c, const void* playerObject);
     void addCollider(const Component& c);
+    void addMesh(const Component& renderer, const Mesh& mesh, const Color& color);
     void addNpc(const Component& c, int faction);
     void addWeapon(Engine& engine);
     DrawItem& push(const void* key, int part, Shape shape, const Pose& pose, const Mat4& local);

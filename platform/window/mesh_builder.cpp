@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <numbers>
 
+#include "platform/media/mesh.h"
+
 namespace duskfall {
 
 namespace {
@@ -79,6 +81,16 @@ std::vector<Vec3> indexedTriangles(const std::vector<Vec3>& vertices, const std:
         if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
         triangle(out, vertices[static_cast<std::size_t>(a)], vertices[static_cast<std::size_t>(b)],
                  vertices[static_cast<std::size_t>(c)]);
+    }
+    return out;
+}
+
+std::vector<Vec3> meshTriangles(const Mesh& mesh) {
+    std::vector<Vec3> out;
+    out.reserve(mesh.triangleCount() * 3);
+    for (const SubMesh& sub : mesh.subMeshes) {
+        const std::vector<Vec3> part = indexedTriangles(mesh.vertices, sub.triangles);
+        out.insert(out.end(), part.begin(), part.end());
     }
     return out;
 }

@@ -11,6 +11,8 @@
 
 namespace duskfall {
 
+class Mesh;
+
 std::vector<Vec3> cubeTriangles();
 /// `segments` around [Limit: >= 3]; half as many rings from pole to pole.
 std::vector<Vec3> sphereTriangles(int segments);
@@ -19,5 +21,7 @@ std::vector<Vec3> cylinderTriangles(int segments);
 /// A mesh given by vertices and triangle indices (three a triangle); triangles whose
 /// indices fall outside the vertices are left out.
 std::vector<Vec3> indexedTriangles(const std::vector<Vec3>& vertices, const std::vector<int>& triangles);
+/// Every sub-mesh of a mesh asset, in order.
+std::vector<Vec3> meshTriangles(const Mesh& mesh);
 
 }  // namespace duskfall

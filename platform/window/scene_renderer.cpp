@@ -49,13 +49,14 @@ void main() {
     fragColor = vec4(mix(uColor * lit, uFog, fog), 1.0);
 })";
 
-struct Mesh {
+struct GpuMesh {
     GLuint vao = 0, vbo = 0;
     GLsizei vertices = 0;
+    std::uint64_t version = 0;  ///< of the mesh asset it was uploaded from
 };
 
-Mesh upload(const std::vector<Vec3>& triangles) {
-    Mesh m;
+GpuMesh upload(const std::vector<Vec3>& triangles) {
+    GpuMesh m;
     glGenVertexArrays(1, &m.vao);
     glGenBuffers(1, &m.vbo);
     glBindVertexArray(m.vao);
@@ -68,7 +69,7 @@ Mesh upload(const std::vector<Vec3>& triangles) {
     return m;
 }
 
-void release(Mesh& m) {
+void release(GpuMesh& m) {
     if (m.vbo) glDeleteBuffers(1, &m.vbo);
     if (m.vao) glDeleteVertexArrays(1, &m.vao);
     m = {};
@@ -85,9 +86,9 @@ Mat4 viewMatrix(const Pose& camera) {
 struct SceneRenderer::Gpu {
     GLuint program = 0;
     GLint model = -1, viewProj = -1, color = -1, eye = -1, light = -1, fog = -1, fogDensity = -1;
-    Mesh cube, sphere, cylinder;
+    GpuMesh cube, sphere, cylinder;
     int segments = 0;
-    std::unordered_map<std::uintptr_t, Mesh> meshes;
+    std::unordered_map<std::uintptr_t, GpuMesh> meshes;
     // The offscreen picture for drawing below full scale.
     GLuint framebuffer = 0, colour = 0, depth = 0;
     int targetWidth = 0, targetHeight = 0;
@@ -110,15 +111,24 @@ struct SceneRenderer::Gpu {
         cylinder = upload(cylinderTriangles(n));
         segments = n;
     }
-    const Mesh& meshFor(const DrawItem& item) {
+    const GpuMesh& meshFor(const DrawItem& item) {
         auto it = meshes.find(item.meshKey);
+        if (it != meshes.end() && item.meshAsset && it->second.version != item.meshVersion) {
+            // A mesh edited since its upload: send its vertices again.
+            release(it->second);
+            meshes.erase(it);
+            it = meshes.end();
+        }
         if (it == meshes.end()) {
             // A scene's meshes come and go with it; a full cache starts over.
             if (meshes.size() >= 512) {
                 for (auto& [key, m] : meshes) release(m);
                 meshes.clear();
             }
-            it = meshes.emplace(item.meshKey, upload(indexedTriangles(item.mesh->vertices(), item.mesh->triangles()))).first;
+            GpuMesh uploaded = upload(item.meshAsset ? meshTriangles(*item.meshAsset)
+                                                  : indexedTriangles(item.mesh->vertices(), item.mesh->triangles()));
+            uploaded.version = item.meshVersion;
+            it = meshes.emplace(item.meshKey, uploaded).first;
         }
         return it->second;
     }
@@ -221,12 +231,12 @@ void SceneRenderer::drawItems(const DrawList& list, float alpha, const Mat4& vie
     glUniformMatrix4fv(g.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(g.eye, 1, glm::value_ptr(eye));
     for (const DrawItem& item : list.items()) {
-        const Mesh* mesh = nullptr;
+        const GpuMesh* mesh = nullptr;
         switch (item.shape) {
             case Shape::Box: mesh = &g.cube; break;
             case Shape::Sphere: mesh = &g.sphere; break;
             case Shape::Cylinder: mesh = &g.cylinder; break;
-            case Shape::Mesh: mesh = item.mesh ? &g.meshFor(item) : nullptr; break;
+            case Shape::Mesh: mesh = item.mesh || item.meshAsset ? &g.meshFor(item) : nullptr; break;
         }
         if (!mesh || mesh->vertices == 0) continue;
         const Mat4 model = lerpPose(item.previous, item.current, alpha).matrix() * item.local;

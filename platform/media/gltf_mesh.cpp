@@ -267,8 +267,7 @@ void appendPrimitive(const tinygltf::Primitive& prim, const Present& present, co
 
 }  // namespace
 
-void readGltfMesh(const std::filesystem::path& file, const std::filesystem::path& root, const std::string& meshName,
-                  Mesh& out) {
+Mesh readGltfMesh(const std::filesystem::path& file, const std::filesystem::path& root, const std::string& meshName) {
     const std::string name = file.string();
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) throw ContentError(name, "", "the mesh file does not exist");
@@ -295,13 +294,7 @@ void readGltfMesh(const std::filesystem::path& file, const std::filesystem::path
     for (std::size_t i = 0; i < mesh.primitives.size(); ++i)
         appendPrimitive(mesh.primitives[i], present, reader,
                         "meshes[" + std::to_string(meshIndex) + "].primitives[" + std::to_string(i) + "]", geometry);
-    out.vertices = std::move(geometry.vertices);
-    out.normals = std::move(geometry.normals);
-    out.tangents = std::move(geometry.tangents);
-    out.uv = std::move(geometry.uv);
-    out.uv2 = std::move(geometry.uv2);
-    out.colors = std::move(geometry.colors);
-    out.subMeshes = std::move(geometry.subMeshes);
+    return geometry;
 }
 
 }  // namespace duskfall

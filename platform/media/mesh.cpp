@@ -90,7 +90,7 @@ void Mesh::load(const std::filesystem::path& contentDir) {
         keepGeometry(*this, buildPrimitive(*this));
     } else if (!file.empty()) {
         const std::filesystem::path path = contentDir / file;
-        readGltfMesh(path, contentDir, meshName, *this);
+        keepGeometry(*this, readGltfMesh(path, contentDir, meshName));
         if (const std::string fault = validate(); !fault.empty()) throw ContentError(path.string(), meshName, fault);
         for (const std::string& need : needs)
             if (!hasAttribute(need))

@@ -116,9 +116,8 @@ private:
     std::uint64_t version_ = 0;
 };
 
-/// Reads mesh `meshName` (empty: the first) of a glTF 2.0 file into `out`'s geometry,
-/// refusing buffers outside `root`'s tree. Throws ContentError naming the file.
-void readGltfMesh(const std::filesystem::path& file, const std::filesystem::path& root, const std::string& meshName,
-                  Mesh& out);
+/// The geometry of mesh `meshName` (empty: the first) of a glTF 2.0 file, refusing
+/// buffers outside `root`'s tree. Throws ContentError naming the file.
+Mesh readGltfMesh(const std::filesystem::path& file, const std::filesystem::path& root, const std::string& meshName);
 
 }  // namespace duskfall

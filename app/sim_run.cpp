@@ -73,10 +73,13 @@ public:
             if (const std::string why = setComponentField(engine_, a); !why.empty()) failed(a, why);
             return;
         }
+        if (a.verb == "focus") return engine_.setApplicationFocus(a.number == 1);
         DriveResult r = DriveResult::NotFound;
         if (a.verb == "hold") r = input_.hold(a.target, a.duration);
         else if (a.verb == "tap") r = input_.tap(a.target);
         else if (a.verb == "click") r = input_.click(a.target);
+        else if (a.verb == "drag")
+            r = input_.drag(a.target, {static_cast<float>(a.dx), static_cast<float>(a.dy)}, a.duration);
         if (r != DriveResult::Done) failed(a, driveResultText(r));
     }
 
@@ -261,16 +264,15 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     } catch (const ContentError& e) {
         throw CommandError(e.what());
     }
-    std::string scene = plan.scene;
-    if (scene.empty()) {
-        auto first = engine.scenes().content()->sceneAt(0);
-        if (!first) throw CommandError("the build list is empty: no scene to boot");
-        scene = *first;
-    }
+    const auto titleScene = engine.scenes().content()->sceneAt(0);
+    if (!titleScene) throw CommandError("the build list is empty: no scene to boot");
+    const std::string scene = plan.scene.empty() ? *titleScene : plan.scene;
     if (!engine.scenes().hasScene(scene)) throw CommandError("scene \"" + scene + "\" is not in the build list");
-    // The app has the focus as the run starts; the title scene's start-up would record
-    // that, but headless runs boot straight into a level. --set may say otherwise.
-    engine.prefs().setInt(keys::focus, 1);
+    // The app has the focus as the run starts. Booted at the title screen (the first
+    // of the build list) the run starts as an app does, on the store as it is, and the
+    // title's start-up records the focus itself; booted anywhere else that start-up is
+    // not in the run, so the run writes it. --set may say otherwise.
+    if (scene != *titleScene) engine.prefs().setInt(keys::focus, 1);
     for (const ScriptAction& s : plan.sets) writeKey(engine, s);
     if (plan.autopilot) Autopilot::install(engine);
     try {
@@ -278,6 +280,8 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     } catch (const ContentError& e) {
         throw CommandError(std::string("scene \"") + scene + "\" cannot be loaded: " + e.what());
     }
+    // As an app's first frame does, the booted scene hears that the app has the focus.
+    engine.setApplicationFocus(true);
 
     const auto everyK = static_cast<std::uint64_t>(std::max(plan.traceStateEvery, 0));
     if (everyK) trace.event("state", stateEventFields(engine));

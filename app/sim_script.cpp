@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "platform/core/clock.h"
@@ -37,6 +38,17 @@ double number(const std::string& s, const char* what) {
         std::size_t used = 0;
         const double v = std::stod(s, &used);
         if (used != s.size() || v < 0) throw ScriptError("");
+        return v;
+    } catch (...) {
+        throw ScriptError(std::string("expected ") + what + ", got \"" + s + "\"");
+    }
+}
+
+double signedNumber(const std::string& s, const char* what) {
+    try {
+        std::size_t used = 0;
+        const double v = std::stod(s, &used);
+        if (used != s.size() || !std::isfinite(v)) throw ScriptError("");
         return v;
     } catch (...) {
         throw ScriptError(std::string("expected ") + what + ", got \"" + s + "\"");
@@ -104,8 +116,18 @@ std::vector<ScriptAction> parseScript(const std::string& text, const std::string
                 if (a.member.find('.') == std::string::npos) throw ScriptError("expected CLASS.FIELD, got \"" + a.member + "\"");
                 a.text = w[5].first;
                 a.isString = w[5].second;
+            } else if (a.verb == "focus") {
+                need(1, "focus 0|1");
+                if (w[3].first != "0" && w[3].first != "1") throw ScriptError("usage: at SECONDS focus 0|1");
+                a.number = w[3].first == "1" ? 1 : 0;
+            } else if (a.verb == "drag") {
+                need(4, "drag OBJECT DX DY SECONDS");
+                a.target = w[3].first;
+                a.dx = signedNumber(w[4].first, "a distance in UI units");
+                a.dy = signedNumber(w[5].first, "a distance in UI units");
+                a.duration = number(w[6].first, "a drag time in seconds");
             } else {
-                throw ScriptError("unknown action \"" + a.verb + "\" (hold, tap, click, aim, set, clock, field)");
+                throw ScriptError("unknown action \"" + a.verb + "\" (hold, tap, click, aim, set, clock, field, focus, drag)");
             }
             actions.push_back(std::move(a));
         } catch (const ScriptError& e) {

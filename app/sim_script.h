@@ -12,6 +12,8 @@
 //   at 6   field "Zombie1" CharacterDamage.hitPoints 1
 //                                 write a component's described field (a JSON value,
 //                                 or a quoted string); no event shows it
+//   at 7   focus 0                the app loses the focus (1: gains it)
+//   at 8   drag "Scroll View" -300 0 0.4   swipe a scroll view by (-300, 0) UI units in 0.4 s
 //
 // Times are seconds of unscaled run time, so a script can act while the game is
 // paused. Actions due in the same frame run in file order, before the frame.
@@ -25,13 +27,14 @@ namespace duskfall {
 
 struct ScriptAction {
     double at = 0;
-    std::string verb;               ///< hold, tap, click, aim, set, clock, field
+    std::string verb;               ///< hold, tap, click, aim, set, clock, field, focus, drag
     std::string target;             ///< button name, object path, store key or clock setting
     std::string member;             ///< Class.field for field
     std::string text;               ///< a string value for set
     bool isString = false;
-    int number = 0;                 ///< an integer value for set
-    double duration = 0;            ///< hold time
+    int number = 0;                 ///< an integer value for set; 0 or 1 for focus
+    double duration = 0;            ///< hold or drag time
+    double dx = 0, dy = 0;          ///< drag distance, UI units
     int line = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "game/enemies/damage_registry.h"
 #include "game/enemies/enemies_registry.h"
+#include "game/frontend/frontend_registry.h"
 #include "game/host/host_registry.h"
 #include "game/level/flow_registry.h"
 #include "game/level/level_core_registry.h"
@@ -17,6 +18,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registerFlowComponents(registry);
     registerHostComponents(registry);
     registerWorldComponents(registry);
+    registerFrontendComponents(registry);
 }
 
 std::shared_ptr<const ComponentRegistry> gameRegistry() {

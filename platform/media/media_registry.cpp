@@ -5,6 +5,7 @@
 #include "platform/media/animation_clip.h"
 #include "platform/media/animator.h"
 #include "platform/media/audio_clip.h"
+#include "platform/media/audio_listener.h"
 #include "platform/media/audio_source.h"
 #include "platform/media/mesh.h"
 #include "platform/media/mesh_filter.h"
@@ -17,6 +18,7 @@ void registerMediaComponents(ComponentRegistry& registry) {
     registry.add<AudioSource>("AudioSource");
     registry.add<Animation>("Animation");
     registry.add<Animator>("Animator");
+    registry.add<AudioListener>("AudioListener");
     registry.addAsset<AudioClip>("AudioClip");
     registry.addAsset<AnimationClip>("AnimationClip");
     registry.add<MeshFilter>("MeshFilter");

@@ -8,8 +8,10 @@
 #include "platform/touch/touch_button.h"
 #include "platform/touch/touch_control_panel.h"
 #include "platform/touch/touch_input_gate.h"
+#include "platform/touch/touch_screen.h"
 #include "platform/touch/virtual_joystick.h"
 #include "platform/ui/button.h"
+#include "platform/ui/scroll_rect.h"
 
 namespace duskfall {
 
@@ -207,6 +209,55 @@ DriveResult TouchDriver::setLookAxis(const Vec2& axis) {
     return DriveResult::Done;
 }
 
+DriveResult TouchDriver::drag(std::string_view name, const Vec2& delta, double seconds) {
+    GameObject* o = object(name);
+    auto* view = o ? o->getComponent<ScrollRect>() : nullptr;
+    if (!view) return DriveResult::NotFound;
+    if (!o->activeInHierarchy()) return DriveResult::Hidden;
+    if (TouchInputGate::inputBlocked(engine_)) return DriveResult::Blocked;
+    if (!view->isActiveAndEnabled()) return DriveResult::Refused;
+    Drag d;
+    d.view = view;
+    d.delta = delta;
+    d.start = engine_.time().unscaledTime();
+    d.seconds = std::max(0.0, seconds);
+    for (Drag& under : drags_)
+        if (under.view.get() == view) {
+            under = d;  // the same finger, going on with the new swipe
+            return DriveResult::Done;
+        }
+    touchScreen(engine_).touchDown();
+    drags_.push_back(d);
+    return DriveResult::Done;
+}
+
+void TouchDriver::moveDrags() {
+    const Time& t = engine_.time();
+    for (Drag& d : drags_) {
+        if (!d.view || d.finished) continue;
+        const double elapsed = t.unscaledTime() - d.start;
+        const double share = d.seconds > 0 ? std::clamp(elapsed / d.seconds, 0.0, 1.0) : 1.0;
+        const Vec2 target = d.delta * static_cast<float>(share);
+        if (target != d.moved) d.view->drag(target - d.moved);
+        d.moved = target;
+        if (share >= 1) {
+            d.finished = true;
+            d.lastMoveFrame = t.nextFrameNumber();
+        }
+    }
+    // A finger lifts once a frame has seen its last move, or with its view.
+    std::erase_if(drags_, [&](const Drag& d) {
+        const bool done = !d.view || (d.finished && t.frameCount() > d.lastMoveFrame);
+        if (done) touchScreen(engine_).touchUp();
+        return done;
+    });
+}
+
+void TouchDriver::liftDrags() {
+    for (std::size_t i = 0; i < drags_.size(); ++i) touchScreen(engine_).touchUp();
+    drags_.clear();
+}
+
 // --- Letting go -----------------------------------------------------------------------
 
 DriveResult TouchDriver::release(std::string_view name) {
@@ -242,6 +293,7 @@ void TouchDriver::tick() {
         releaseAll();
         return;
     }
+    moveDrags();
     const Time& t = engine_.time();
     auto due = [&](const Held& h) {
         return h.releaseAt && t.unscaledTime() + 1e-9 >= *h.releaseAt && t.frameCount() > h.pressFrame;
@@ -254,6 +306,7 @@ void TouchDriver::tick() {
 void TouchDriver::releaseAll() {
     for (Held& h : held_) letGo(h);
     held_.clear();
+    liftDrags();
 }
 
 bool TouchDriver::holding(std::string_view name) const {

@@ -32,6 +32,13 @@
 // While input is blocked, `tick` also lets go of everything the driver holds, as the
 // block lifts every finger off the touch controls.
 //
+// Swipes: `drag(name, delta, seconds)` puts a finger on the ScrollRect of the object
+// `name` (name or path) and moves it by `delta` UI units in equal shares of unscaled
+// time over `seconds`, one move per frame (ScrollRect::drag, so the view's drag calls
+// run each frame); the finger lifts in the tick after the last move was seen by a
+// frame. While the finger is down TouchScreen counts it. A new drag on the same view
+// takes over from the one under way.
+//
 // One driver per engine; it keeps no state in the engine and may be dropped at any
 // time (call `releaseAll` first to lift what it holds). A script runner's loop:
 //
@@ -59,6 +66,7 @@ namespace duskfall {
 
 class Engine;
 class GameObject;
+class ScrollRect;
 class TouchButton;
 class VirtualJoystick;
 
@@ -97,6 +105,8 @@ public:
     /// Sets the mapper's move or look axis, as a keyboard or mouse would.
     DriveResult setMoveAxis(const Vec2& axis);
     DriveResult setLookAxis(const Vec2& axis);
+    /// Swipes the ScrollRect on `name` by `delta` UI units over `seconds` (>= 0).
+    DriveResult drag(std::string_view name, const Vec2& delta, double seconds);
 
     /// Ends the holds that are due; call once before each Engine::step.
     void tick();
@@ -104,6 +114,8 @@ public:
     void releaseAll();
     /// True while this driver holds what `name` stands for (any spelling of it).
     bool holding(std::string_view name) const;
+    /// True while a finger of this driver drags a view.
+    bool dragging() const { return !drags_.empty(); }
 
     /// The input button a kit input name stands for (rule 2 above), if any.
     static std::optional<InputButton> inputFromName(std::string_view name);
@@ -117,6 +129,15 @@ private:
         Ref<VirtualJoystick> joystick;    // Joystick
         std::optional<double> releaseAt;  // unscaled seconds; none: until released
         std::uint64_t pressFrame = 0;
+    };
+    struct Drag {
+        Ref<ScrollRect> view;
+        Vec2 delta{0, 0};
+        Vec2 moved{0, 0};
+        double start = 0;     // unscaled seconds
+        double seconds = 0;
+        bool finished = false;            // the last move is made
+        std::uint64_t lastMoveFrame = 0;  // the frame that sees it
     };
 
     InputMapper* mapper() const;
@@ -132,9 +153,12 @@ private:
     static bool stillHeld(const Held& held);
     void letGo(Held& held);
     void forgetVanished();
+    void moveDrags();
+    void liftDrags();
 
     Engine& engine_;
     std::vector<Held> held_;
+    std::vector<Drag> drags_;
 };
 
 }  // namespace duskfall

@@ -20,6 +20,7 @@ void Camera::describe(ClassBuilder<Camera>& c) {
     c.field("orthographic", &Camera::orthographic_);
     c.field("orthographicSize", &Camera::orthographicSize_);
     c.field("depth", &Camera::depth_);
+    c.field("targetTexture", &Camera::targetTexture_);
 }
 
 Camera* Camera::main(Engine& engine) {

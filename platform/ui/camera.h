@@ -13,8 +13,10 @@
 // `Camera::main(engine)` is the first enabled camera, on an active object tagged
 // "MainCamera", in scene order.
 
+#include "platform/core/asset.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/ui/texture.h"
 
 namespace duskfall {
 
@@ -52,6 +54,10 @@ public:
     /// Draw order among cameras; lower draws first.
     float depth() const { return depth_; }
     void setDepth(float depth) { depth_ = depth; }
+    /// The texture the camera draws into (a screen on a wall, a picture in a menu);
+    /// empty: the screen.
+    const AssetRef<Texture>& targetTexture() const { return targetTexture_; }
+    void setTargetTexture(AssetRef<Texture> texture) { targetTexture_ = texture; }
 
     /// Screen size in pixels (the engine's screen).
     int pixelWidth() const;
@@ -81,6 +87,7 @@ private:
     bool orthographic_ = false;
     float orthographicSize_ = 5;
     float depth_ = 0;
+    AssetRef<Texture> targetTexture_;
 };
 
 }  // namespace duskfall

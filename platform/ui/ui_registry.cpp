@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_mesh.h"
@@ -20,6 +21,7 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<Image>("Image");
     registry.add<Button>("Button");
     registry.add<Scrollbar>("Scrollbar");
+    registry.add<ScrollRect>("ScrollRect");
     registry.add<TextMesh>("TextMesh");
     registry.add<Camera>("Camera");
     registry.addAsset<Texture>("Texture");

@@ -75,6 +75,10 @@ void adsinit::describe(ClassBuilder<adsinit>& c) {
     c.field("internetobj", &adsinit::internetobj);
     c.method("Menu1", &adsinit::Menu1);
     c.method("delayplay", &adsinit::delayplay);
+    c.looksUp(Lookup::object(frontend_names::waitScreenHolder).into("waitobj"));
+    c.looksUp(Lookup::object(touch_names::gamepadManager));
+    c.looksUp(Lookup::object(touch_names::eventSystem));
+    c.looksUp(Lookup::scene(std::string(scenes::Menuselect)));
 }
 
 }  // namespace duskfall

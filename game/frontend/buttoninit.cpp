@@ -23,6 +23,7 @@ void buttoninit::describe(ClassBuilder<buttoninit>& c) {
     c.field("closeobj", &buttoninit::closeobj);
     c.method("playbutton", &buttoninit::playbutton);
     c.method("closeinternet", &buttoninit::closeinternet);
+    c.looksUp(Lookup::object(frontend_names::init).into("initscript").carrying("adsinit"));
 }
 
 }  // namespace duskfall

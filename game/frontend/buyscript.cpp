@@ -45,6 +45,7 @@ void buyscript::describe(ClassBuilder<buyscript>& c) {
     c.method("NORELOAD", &buyscript::NORELOAD);
     c.method("ROCKET", &buyscript::ROCKET);
     c.method("MINIGUN", &buyscript::MINIGUN);
+    c.looksUp(Lookup::object(frontend_names::purchaser).into("purchaserobj").carrying("Purchaser"));
 }
 
 }  // namespace duskfall

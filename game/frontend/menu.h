@@ -169,6 +169,7 @@ private:
     }
     template <int... N>
     static void describeLevelButtons(ClassBuilder<Menu>& c, std::integer_sequence<int, N...>);
+    static void describeLookups(ClassBuilder<Menu>& c);
 
     // Creation steps (menu_start.cpp).
     void countPlays();

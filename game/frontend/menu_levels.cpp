@@ -204,6 +204,7 @@ void Menu::describe(ClassBuilder<Menu>& c) {
     c.method("aRobotMode", &Menu::aRobotMode);
     c.method("aMorvaMode", &Menu::aMorvaMode);
     c.method("aAlienMode", &Menu::aAlienMode);
+    describeLookups(c);
 }
 
 }  // namespace duskfall

@@ -7,6 +7,7 @@
 #include "game/common/scene_names.h"
 #include "game/common/store_keys.h"
 #include "game/frontend/frontend_names.h"
+#include "game/frontend/level_screens.h"
 #include "game/frontend/menu.h"
 #include "game/frontend/music.h"
 #include "platform/core/engine.h"
@@ -186,6 +187,18 @@ void Menu::switchTrack(bool horror) {
 }
 
 // --- Shared --------------------------------------------------------------------------
+
+void Menu::describeLookups(ClassBuilder<Menu>& c) {
+    c.looksUp(Lookup::object(frontend_names::music).into("musicobj").madeByAnotherScene());
+    c.looksUp(Lookup::object(touch_names::gamepadManager));
+    c.looksUp(Lookup::object(touch_names::eventSystem));
+    for (std::string_view scene : {scenes::Menuselect, scenes::Menu, scenes::Menu2, scenes::Menu3, scenes::Menu4,
+                                   scenes::Loading})
+        c.looksUp(Lookup::scene(std::string(scene)));
+    for (int map = 0; map < static_cast<int>(level_screens::byMap.size()); ++map)
+        c.looksUp(Lookup::scene(std::string(level_screens::byMap[static_cast<std::size_t>(map)]))
+                      .when("\"Map\" = " + std::to_string(map)));
+}
 
 void Menu::loadScene(std::string_view scene) { engine().scenes().loadSceneAsync(scene); }
 

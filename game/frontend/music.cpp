@@ -41,6 +41,7 @@ void Music::describe(ClassBuilder<Music>& c) {
     c.field("audioObj", &Music::audioObj);
     c.field("adscontroller", &Music::adscontroller);
     c.field("adsobj", &Music::adsobj);
+    c.looksUp(Lookup::object(frontend_names::init).into("adscontroller").madeByAnotherScene());
 }
 
 }  // namespace duskfall

@@ -53,6 +53,7 @@ void SelectMus::describe(ClassBuilder<SelectMus>& c) {
     c.field("SelectTrackObj", &SelectMus::SelectTrackObj);
     c.method("SelectTrack", &SelectMus::SelectTrack);
     c.method("UpdateTrack", &SelectMus::UpdateTrack);
+    c.looksUp(Lookup::object(frontend_names::selectTrack).into("SelectTrackObj"));
 }
 
 }  // namespace duskfall

@@ -146,6 +146,7 @@ void SliderMenu::describe(ClassBuilder<SliderMenu>& c) {
     c.method("NextButton", &SliderMenu::NextButton);
     c.method("PreviousButton", &SliderMenu::PreviousButton);
     c.method("ContentDrag", &SliderMenu::ContentDrag);
+    c.looksUp(Lookup::object(frontend_names::background).carrying("Image"));
 }
 
 }  // namespace duskfall

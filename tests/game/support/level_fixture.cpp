@@ -125,7 +125,10 @@ void buildHud(SceneBuild& s, LevelRig& r) {
     r.lose = inactive(s, "Lose", r.hud);
     buildResultPanel(s, r.lose, {"RetryButton", "BackButton"});
     r.win = inactive(s, "Win", r.hud);
-    buildResultPanel(s, r.win, {"NextButton"});
+    buildResultPanel(s, r.win, {"NextButton", "BackButton"});
+    // The win panel's way back to the menus shows with the panel (its next button
+    // waits for the panel to open it).
+    r.win->transform().find("BackButton")->gameObject().setActive(true);
     r.begin = inactive(s, "Begin", r.hud);
     GameObject* frame = s.make("Frame", r.begin);
     r.title = s.add<Text>(s.make("Title", frame));

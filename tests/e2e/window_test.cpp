@@ -38,14 +38,16 @@ struct ShownText {
     Color color;
 };
 
-/// Runs the plan headless in this process and lists the texts on screen at its end.
+/// Collects what is on screen at the end of a run: the texts and every widget.
 class TextCollector : public FrameHost {
 public:
     std::vector<ShownText> texts;
+    std::vector<UiRect> widgets;  ///< every widget drawn, texts included
     void runEnded(Engine& engine) override {
         UiLayout layout;
         layout.gather(engine);
         for (const UiWidget& w : layout.widgets()) {
+            widgets.push_back(w.rect);
             if (w.kind != UiWidget::Kind::Text) continue;
             const auto* t = static_cast<const Text*>(w.component);
             if (!t->text().empty()) texts.push_back({t->gameObject().transform().path(), t->text(), w.rect, t->color()});
@@ -53,12 +55,13 @@ public:
     }
 };
 
-std::vector<ShownText> headlessTexts(SimOptions o) {
+/// Runs the plan headless in this process and lists what is on screen at its end.
+TextCollector headlessScreen(SimOptions o) {
     o.store.memory = true;
     TextCollector collector;
     Trace trace({false, false, ""});
     runOnce(planFromOptions(o), std::make_shared<MemoryPreferenceStore>(), trace, {}, &collector);
-    return collector.texts;
+    return collector;
 }
 
 int distance(const RgbaImage::Pixel& p, const Color& c) {
@@ -117,8 +120,8 @@ std::string runArgs(const ScreenCase& c) {
 }
 
 TEST_F(WindowTest, ScreenshotsShowTheTextsWhereTheWidgetsAreAndTheLevelBelowTheHorizon) {
-    // A title-screen case joins this table once the title scene exists.
     const ScreenCase cases[] = {
+        {"title", "Title", {}, 5, false},
         {"menu", "Menuselect", {}, 5, false},
         {"loading", "Loading", {}, 5, false},
         {"House at level start", "Loading", {"Map=0", "Level=1", "Easy=1"}, 150, true},
@@ -136,12 +139,14 @@ TEST_F(WindowTest, ScreenshotsShowTheTextsWhereTheWidgetsAreAndTheLevelBelowTheH
         o.scene = c.scene;
         o.sets = c.sets;
         o.frames = c.frames;
-        const std::vector<ShownText> texts = headlessTexts(o);
+        const TextCollector screen = headlessScreen(o);
+        const std::vector<ShownText>& texts = screen.texts;
         ASSERT_FALSE(texts.empty()) << "the screen shows no text";
         for (const ShownText& t : texts) EXPECT_GE(inkPixels(shot, t), 40) << t.path << " \"" << t.text << "\"";
 
+        // Nothing is drawn outside the widgets (texts, buttons, pictures, bars).
         std::vector<PixelBox> boxes;
-        for (const ShownText& t : texts) boxes.push_back(box(t.rect, 4));
+        for (const UiRect& widget : screen.widgets) boxes.push_back(box(widget, 4));
         auto inWidget = [&](int x, int y) {
             for (const PixelBox& b : boxes)
                 if (b.holds(x, y)) return true;
@@ -158,7 +163,7 @@ TEST_F(WindowTest, ScreenshotsShowTheTextsWhereTheWidgetsAreAndTheLevelBelowTheH
             }
         ASSERT_GT(looked, 0);
         if (c.level) EXPECT_GT(geometry, looked * 9 / 10) << "the floor and walls do not cover the lower view";
-        else EXPECT_EQ(background, looked) << "something is drawn outside the texts";
+        else EXPECT_EQ(background, looked) << "something is drawn outside the widgets";
     }
 }
 

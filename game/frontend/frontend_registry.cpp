@@ -12,6 +12,7 @@
 #include "game/frontend/rotate.h"
 #include "game/frontend/select_mus.h"
 #include "game/frontend/slider_menu.h"
+#include "game/frontend/textures.h"
 
 namespace duskfall {
 
@@ -23,6 +24,7 @@ void registerFrontendComponents(ComponentRegistry& registry) {
     registry.add<cameramovements>("cameramovements");
     registry.add<Rotate>("Rotate");
     registry.add<pageposition>("pageposition");
+    registry.add<textures>("textures");
     registry.add<Menu>("Menu");
     registry.add<Maps>("Maps");
     registry.add<SliderMenu>("SliderMenu");

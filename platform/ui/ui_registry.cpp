@@ -5,6 +5,7 @@
 #include "platform/ui/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/material_textures.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/scrollbar.h"
@@ -19,6 +20,7 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<Canvas>("Canvas");
     registry.add<Text>("Text");
     registry.add<Image>("Image");
+    registry.add<MaterialTextures>("MaterialTextures");
     registry.add<Button>("Button");
     registry.add<Scrollbar>("Scrollbar");
     registry.add<ScrollRect>("ScrollRect");

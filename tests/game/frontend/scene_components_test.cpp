@@ -6,9 +6,11 @@
 #include "game/frontend/cameramovements.h"
 #include "game/frontend/pageposition.h"
 #include "game/frontend/rotate.h"
+#include "game/frontend/textures.h"
 #include "platform/media/animation.h"
 #include "platform/media/animation_clip.h"
 #include "platform/media/audio_listener.h"
+#include "platform/ui/material_textures.h"
 #include "tests/game/frontend/frontend_fixture.h"
 
 namespace duskfall::test {
@@ -55,6 +57,32 @@ TEST_F(SceneComponents, ThePageLandsOnOneOfItsThreeSpotsAlwaysTurnedTheSameWay) 
         w->destroy(&page->gameObject());
     }
     EXPECT_EQ(seen, spots);
+}
+
+TEST_F(SceneComponents, APropTakesOneOfItsThreeLooksEachTimeItIsEnabled) {
+    const Texture* looks[] = {&w->assets().emplace<Texture>("crate1"), &w->assets().emplace<Texture>("crate2"),
+                              &w->assets().emplace<Texture>("crate3")};
+    const Texture* normal = &w->assets().emplace<Texture>("crateNormal");
+    GameObject* prop = w.make("Crate");
+    prop->setActive(false);
+    auto* material = prop->addComponent<MaterialTextures>();
+    auto* look = prop->addComponent<textures>();
+    look->texture1 = looks[0];
+    look->texture2 = looks[1];
+    look->texture3 = looks[2];
+    look->normal = normal;
+    std::set<const Texture*> seen;
+    for (int i = 0; i < 60; ++i) {
+        prop->setActive(true);
+        ASSERT_TRUE(material->mainTexture());
+        seen.insert(material->mainTexture().get());
+        EXPECT_EQ(material->texture("_BumpMap").get(), normal);
+        prop->setActive(false);
+    }
+    EXPECT_EQ(seen, (std::set<const Texture*>{looks[0], looks[1], looks[2]})) << "a pooled prop changes its look";
+
+    // Without a material the prop is left as it is.
+    made<textures>("Bare", [&](textures& t) { t.texture1 = looks[0]; });
 }
 
 TEST_F(SceneComponents, TheIntroPlaysOnTheTvThenGivesThePlayerTheScreen) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/image.h"
+#include "platform/ui/material_textures.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/ui/text.h"
@@ -205,6 +206,27 @@ TEST_F(UiWidgets, RectTransformPlacesNestedWidgetsInTheirParentRectangle) {
     loose->setAnchoredPosition({260, 25});
     loose->setSizeDelta({500, 500});
     EXPECT_EQ(loose->screenRect(), (UiRect{410, 75, 500, 500}));
+}
+
+TEST_F(UiWidgets, MaterialTexturesByPropertyFromSceneFilesAndCode) {
+    test::ContentDir content;
+    content.buildList({"S"});
+    content.scene("S", R"({"objects": [{"name": "Crate", "components": [{"type": "MaterialTextures", "fields": {
+        "mainTexture": "wood", "slots": [{"name": "_BumpMap", "texture": "bumps"}]}}]}]})");
+    content.write("assets.json", R"({"Texture": {"wood": {"width": 8, "height": 8}, "bumps": {"width": 8, "height": 8},
+                                                  "metal": {"width": 8, "height": 8}}})");
+    w.useContent(content.path());
+    w.loadScene("S");
+    auto* m = w.find("Crate")->getComponent<MaterialTextures>();
+    ASSERT_TRUE(m->mainTexture());
+    EXPECT_EQ(m->mainTexture()->name, "wood");
+    EXPECT_EQ(m->texture("_BumpMap")->name, "bumps");
+    EXPECT_FALSE(m->texture("_DetailMask")) << "a property the material lacks reads empty";
+    const Texture* metal = w->assets().find<Texture>("metal");
+    m->setTexture("_BumpMap", metal);
+    m->setTexture("_DetailMask", metal);
+    EXPECT_EQ(m->texture("_BumpMap").get(), metal) << "replaced";
+    EXPECT_EQ(m->texture("_DetailMask").get(), metal) << "added";
 }
 
 }  // namespace

@@ -17,8 +17,10 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/touch/touch_button.h"
 #include "platform/touch/touch_input_gate.h"
+#include "platform/touch/touch_screen.h"
 #include "platform/touch/virtual_joystick.h"
 #include "platform/ui/button.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/scrollbar.h"
 #include "platform/window/desktop_input.h"
 #include "platform/window/draw_list.h"
@@ -37,6 +39,9 @@ namespace {
 using WallClock = std::chrono::steady_clock;
 
 double seconds(WallClock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+/// UI units a pressed pointer moves before the press becomes a swipe of its scroll view.
+constexpr float kSwipeThreshold = 12;
 
 std::optional<Key> keyFor(SDL_Scancode code) {
     switch (code) {
@@ -97,8 +102,11 @@ struct DesktopWindow::Impl {
     // Cached between scene loads: found again after each load.
     Ref<InputMapper> mapper;
     Ref<MouseLook> look;
-    // What a free pointer is pressing.
+    // What a free pointer is pressing, and the scroll view it may drag instead.
     Ref<Component> pressed;
+    Ref<ScrollRect> swipeView;
+    Vec2 swipeLast{0, 0};
+    bool swiping = false;
     std::uint64_t framesSinceLookup = 0;
 
     Impl(Engine& e, WindowOptions o) : engine(e), options(std::move(o)), pacer(e.frameDeltaTime()) {}
@@ -278,20 +286,42 @@ struct DesktopWindow::Impl {
         const UiWidget* w = layout.pressableAt(p);
         if (!w || TouchInputGate::inputBlocked(engine)) return;
         pressed = w->component;
+        // A press on a button inside a scroll view may become a swipe of the view.
+        swipeView = dynamic_cast<Button*>(w->component) ? w->component->gameObject().getComponentInParent<ScrollRect>()
+                                                        : nullptr;
+        swipeLast = p;
         if (auto* b = dynamic_cast<TouchButton*>(w->component)) b->press();
         else if (auto* j = dynamic_cast<VirtualJoystick*>(w->component)) j->press(p);
         else if (auto* s = dynamic_cast<Scrollbar*>(w->component)) scrollTo(*s, w->rect, p);
     }
 
     void drag(const Vec2& p) {
+        if (swipe(p)) return;
         Component* c = pressed.get();
         if (auto* j = dynamic_cast<VirtualJoystick*>(c)) j->drag(p);
         else if (auto* s = dynamic_cast<Scrollbar*>(c))
             if (auto* rt = s->gameObject().getComponent<RectTransform>()) scrollTo(*s, rt->screenRect(), p);
     }
 
+    // A pointer that moves far enough on a scroll view drags the view (a finger on the
+    // screen meanwhile) and the press no longer clicks.
+    bool swipe(const Vec2& p) {
+        ScrollRect* view = swipeView.get();
+        if (!view || !pressed) return false;
+        const Vec2 delta = p - swipeLast;
+        if (!swiping) {
+            if (glm::length(delta) < kSwipeThreshold) return true;
+            swiping = true;
+            touchScreen(engine).touchDown();
+        }
+        view->drag(delta);
+        swipeLast = p;
+        return true;
+    }
+
     void releaseAt(const Vec2& p) {
         Component* c = pressed.get();
+        if (swiping) c = nullptr;
         if (auto* b = dynamic_cast<Button*>(c)) {
             const UiWidget* w = layout.pressableAt(p);
             if (w && w->component == c && !TouchInputGate::inputBlocked(engine)) b->click();
@@ -304,6 +334,9 @@ struct DesktopWindow::Impl {
         if (auto* b = dynamic_cast<TouchButton*>(c)) b->release();
         else if (auto* j = dynamic_cast<VirtualJoystick*>(c)) j->release();
         pressed.reset();
+        if (swiping) touchScreen(engine).touchUp();
+        swiping = false;
+        swipeView.reset();
     }
 
     static void scrollTo(Scrollbar& s, const UiRect& r, const Vec2& p) {

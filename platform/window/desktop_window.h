@@ -28,8 +28,11 @@
 // its pointer is not released) the pointer is locked to the window and its motion
 // turns the view; otherwise it is free and presses the widget under it: UI buttons
 // click on release over the same button, touch buttons are held while the button is
-// down, sticks follow the drag, scroll bars jump to the pointer. Input that is blocked
-// (TouchInputGate) clicks nothing. F1 shows the overlay (overlay.h).
+// down, sticks follow the drag, scroll bars jump to the pointer. A press on a button
+// inside a scroll view (ScrollRect) that moves 12 UI units or more swipes the view
+// instead, with a finger on the touch screen (TouchScreen) until the release, and
+// does not click. Input that is blocked (TouchInputGate) clicks nothing. F1 shows the
+// overlay (overlay.h).
 //
 // The canvas is scaled to the window (ui_layout.h): the engine's screen is 1080 units
 // high and as wide as the window's shape.

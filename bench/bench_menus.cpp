@@ -1,0 +1,86 @@
+// The shipped menu screens: the cost of a steady frame of each (the menu controller's
+// indicators, the map screen's marks, a level screen's lock covers, carousel and scroll
+// view) with the heap allocations a frame makes, and the cost of loading a level
+// screen (its prefabs expanded and built) from the content folder.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/app_options.h"
+#include "game/common/store_keys.h"
+#include "game/game_registry.h"
+#include "platform/core/engine.h"
+#include "platform/platform_registry.h"
+#include "platform/scene/content.h"
+#include "platform/scene/scene_manager.h"
+
+namespace {
+
+std::atomic<long long> allocations{0};
+
+}  // namespace
+
+// Every heap allocation of this program is counted. GCC pairs an inlined operator
+// delete with the library's operator new and warns of a mismatch that is not there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using namespace duskfall;
+
+std::unique_ptr<Engine> menuEngine() {
+    EngineOptions options;
+    options.registry = gameRegistry();
+    auto engine = std::make_unique<Engine>(std::move(options));
+    installPlatformModules(*engine);
+    engine->scenes().setContent(std::make_shared<const Content>(Content::load(contentDir(""))));
+    engine->prefs().setInt(keys::FirstRun, 1);
+    engine->prefs().setInt(keys::LevelUnlock, 7);
+    return engine;
+}
+
+const char* const kScreens[] = {"Menuselect", "Menu", "Levels"};
+
+void BM_MenuFrame(benchmark::State& state) {
+    const char* screen = kScreens[state.range(0)];
+    auto engine = menuEngine();
+    engine->scenes().loadNow(screen);
+    engine->runFrames(600);  // the carousel has settled on its thumbnail
+    const long long before = allocations.load();
+    long long frames = 0;
+    for (auto _ : state) {
+        engine->step();
+        ++frames;
+    }
+    state.counters["allocs/frame"] =
+        frames > 0 ? static_cast<double>(allocations.load() - before) / static_cast<double>(frames) : 0;
+    state.SetLabel(screen);
+}
+BENCHMARK(BM_MenuFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelScreenLoad(benchmark::State& state) {
+    auto engine = menuEngine();
+    for (auto _ : state) {
+        engine->scenes().loadNow("Levels");
+        benchmark::DoNotOptimize(engine->activeScene());
+    }
+}
+BENCHMARK(BM_LevelScreenLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -9,39 +9,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <stdexcept>
 #include <thread>
 
+#include "bench/allocation_counter.h"
 #include "game/game_registry.h"
 #include "game/host/area_ad_mgr.h"
 #include "game/host/game_name.h"
 #include "platform/core/engine.h"
 #include "platform/host/host.h"
 #include "platform/net/net.h"
-
-namespace {
-
-std::atomic<long long> allocations{0};
-
-}  // namespace
-
-// Counting replacements of the global allocation functions. GCC pairs an inlined
-// operator delete with the library's operator new and warns of a mismatch that is not
-// there: both sides are these.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -100,10 +78,9 @@ struct Scene {
 };
 
 void measureFrames(benchmark::State& state, Engine& engine) {
-    const long long before = allocations.load();
+    const long long before = bench::allocationCount();
     for (auto _ : state) engine.step();
-    state.counters["allocs/frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["allocs/frame"] = bench::perIteration(bench::allocationCount() - before, state);
 }
 
 void BM_FrameWithoutLookup(benchmark::State& state) {
@@ -136,13 +113,12 @@ void BM_FrameDeliveringAHostAnswer(benchmark::State& state) {
     title->addComponent<GameName>();
     Host& host = Host::of(*scene.engine);
     scene.engine->step();
-    const long long before = allocations.load();
+    const long long before = bench::allocationCount();
     for (auto _ : state) {
         host.post({"Title", "setEmail", "僵尸猎人", {}});
         scene.engine->step();
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["allocs/frame"] = bench::perIteration(bench::allocationCount() - before, state);
 }
 BENCHMARK(BM_FrameDeliveringAHostAnswer)->Unit(benchmark::kMicrosecond);
 

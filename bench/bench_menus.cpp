@@ -5,38 +5,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "app/app_options.h"
+#include "bench/allocation_counter.h"
 #include "game/common/store_keys.h"
 #include "game/game_registry.h"
 #include "platform/core/engine.h"
 #include "platform/platform_registry.h"
 #include "platform/scene/content.h"
 #include "platform/scene/scene_manager.h"
-
-namespace {
-
-std::atomic<long long> allocations{0};
-
-}  // namespace
-
-// Every heap allocation of this program is counted. GCC pairs an inlined operator
-// delete with the library's operator new and warns of a mismatch that is not there.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -60,14 +39,9 @@ void BM_MenuFrame(benchmark::State& state) {
     auto engine = menuEngine();
     engine->scenes().loadNow(screen);
     engine->runFrames(600);  // the carousel has settled on its thumbnail
-    const long long before = allocations.load();
-    long long frames = 0;
-    for (auto _ : state) {
-        engine->step();
-        ++frames;
-    }
-    state.counters["allocs/frame"] =
-        frames > 0 ? static_cast<double>(allocations.load() - before) / static_cast<double>(frames) : 0;
+    const long long before = bench::allocationCount();
+    for (auto _ : state) engine->step();
+    state.counters["allocs/frame"] = bench::perIteration(bench::allocationCount() - before, state);
     state.SetLabel(screen);
 }
 BENCHMARK(BM_MenuFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);

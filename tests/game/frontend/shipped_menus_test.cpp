@@ -36,6 +36,13 @@ protected:
     GameObject* lock(int k) {
         return w->findIncludingInactive("Canvas/Scroll View/Content/Level" + std::to_string(k + 1) + "/Lock");
     }
+    /// The level screen of `map` opened on a store past its first run.
+    void openLevelScreen(int map, int levelUnlock) {
+        w.setInt(keys::FirstRun, 1);
+        w.setInt(keys::Map, map);
+        w.setInt(keys::LevelUnlock, levelUnlock);
+        open(kLevelScreens[map]);
+    }
     Menu& menu() { return *w.find("Canvas")->getComponent<Menu>(); }
     int musicObjects() {
         int n = 0;
@@ -75,10 +82,7 @@ TEST_F(ShippedMenus, EachLevelScreensLockCoversFollowLevelUnlock) {
                  {2, 25, 5}, {3, 39, 9}, {4, 45, 5}, {5, 61, 10}, {5, 12, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << kLevelScreens[c.map] << " with LevelUnlock " << c.levelUnlock);
-        w.setInt(keys::FirstRun, 1);
-        w.setInt(keys::Map, c.map);
-        w.setInt(keys::LevelUnlock, c.levelUnlock);
-        open(kLevelScreens[c.map]);
+        openLevelScreen(c.map, c.levelUnlock);
         for (int k = 0; k < 10; ++k) EXPECT_EQ(lock(k)->activeSelf(), k >= c.open) << "cover " << k;
     }
 }
@@ -92,10 +96,7 @@ TEST_F(ShippedMenus, EachCarouselStartsAtTheHighestOpenLevelOfItsLocation) {
                  {4, 12, 11600}, {5, 61, -3595.5f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << kLevelScreens[c.map] << " with LevelUnlock " << c.levelUnlock);
-        w.setInt(keys::FirstRun, 1);
-        w.setInt(keys::Map, c.map);
-        w.setInt(keys::LevelUnlock, c.levelUnlock);
-        open(kLevelScreens[c.map]);
+        openLevelScreen(c.map, c.levelUnlock);
         const auto* content = w.find("Canvas/Scroll View/Content")->getComponent<RectTransform>();
         EXPECT_FLOAT_EQ(content->anchoredPosition().x, c.x);
         EXPECT_FLOAT_EQ(content->sizeDelta().x, 4800) << "ten thumbnails of 400 and a margin of one each side";

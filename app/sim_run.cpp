@@ -6,6 +6,7 @@
 #include "app/app_options.h"
 #include "app/ai_trace.h"
 #include "app/autopilot.h"
+#include "app/nav_dump.h"
 #include "app/script_field.h"
 #include "app/state_hash.h"
 #include "game/common/store_keys.h"
@@ -17,7 +18,6 @@
 #include "platform/host/host.h"
 #include "platform/host/scripted_host.h"
 #include "platform/net/net.h"
-#include "platform/nav/navigation.h"
 #include "platform/platform_registry.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/touch/touch_driver.h"
@@ -338,8 +338,10 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     result.simulatedSeconds = engine.time().time();
     result.runSeconds = engine.time().unscaledTime();
     if (!resultSeen) result.game = readGameSummary(engine);
+    // With the NPC decisions traced the dump shows every path they asked for, else
+    // the level's layout with the paths walked at the end.
     if (!plan.dumpNavFile.empty() &&
-        !(aiTrace ? aiTrace->writeNavSvg(plan.dumpNavFile) : engine.module<Navigation>().writeSvg(plan.dumpNavFile)))
+        !(aiTrace ? aiTrace->writeNavSvg(plan.dumpNavFile) : writeNavDump(engine, plan.dumpNavFile)))
         throw CommandError("cannot write the navigation dump " + plan.dumpNavFile);
     Value end = Value::object({{"scene", result.scene},
                                {"frames", static_cast<std::int64_t>(result.frames)},

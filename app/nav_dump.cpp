@@ -129,9 +129,11 @@ public:
         };
         for (const auto& poly : l.mesh)
             for (const Vec3& p : poly) grow(p);
-        for (const Box& b : l.boxes)
-            if (b.kind != BoxKind::Floor)
-                for (const Vec3& p : b.footprint) grow(p);
+        // The level is where one can walk: geometry beyond the mesh is cut off.
+        if (l.mesh.empty())
+            for (const Box& b : l.boxes)
+                if (b.kind != BoxKind::Floor)
+                    for (const Vec3& p : b.footprint) grow(p);
         for (const auto& m : l.starts) grow(m.at);
         for (const auto& m : l.spawners) grow(m.at);
         for (const auto& a : l.agents) grow(a.at);

@@ -25,8 +25,10 @@ namespace {
 constexpr float kWallHeight = 2.0f;
 /// Boxes whose top is at most this high are floors.
 constexpr float kFloorTop = 0.05f;
+/// Boxes whose bottom is at least this high are overhead: one walks under them.
+constexpr float kOverhead = 2.0f;
 
-enum class BoxKind { Floor, Wall, Furniture, Prop };
+enum class BoxKind { Floor, Wall, Furniture, Prop, Overhead };
 
 struct Box {
     std::array<Vec3, 4> footprint;  ///< the corners of the box seen from above
@@ -76,6 +78,7 @@ Box boxOf(const BoxCollider& box) {
     for (int i = 0; i < 4; ++i) b.footprint[i] = Vec3(m * Vec4(box.center() + corners[i], 1.0f));
     if (box.attachedRigidbody() || isProp(box.gameObject())) b.kind = BoxKind::Prop;
     else if (highest <= kFloorTop) b.kind = BoxKind::Floor;
+    else if (lowest >= kOverhead) b.kind = BoxKind::Overhead;
     else if (highest - lowest >= kWallHeight) b.kind = BoxKind::Wall;
     else b.kind = BoxKind::Furniture;
     return b;
@@ -167,6 +170,7 @@ const char* boxStyle(BoxKind kind) {
         case BoxKind::Wall: return "fill=\"#444444\" stroke=\"#222222\"";
         case BoxKind::Furniture: return "fill=\"#c8a26a\" stroke=\"#7a5a2a\"";
         case BoxKind::Prop: return "fill=\"#ff9a1f\" stroke=\"#a85a00\"";
+        case BoxKind::Overhead: return "fill=\"none\" stroke=\"#444444\" stroke-dasharray=\"0.3 0.2\"";
     }
     return "";
 }

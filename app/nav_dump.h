@@ -3,12 +3,13 @@
 // SVG, for a person checking a level's layout at a glance.
 //
 // Drawn bottom to top: the floors; the baked navigation mesh (blue); walls (boxes at
-// least wall-high, dark grey) and furniture (lower boxes, tan); props (boxes of objects
-// with a rigid body, a breakable or an explosive, orange); the patrol routes of the
-// NPCs and spawners (dashed purple, numbered points); the spawners (purple diamonds,
-// with their alternate point); the player's start points (green squares S0..S3); the
-// NPCs' agents with the paths they are walking (red); the player (green circle); and
-// a legend. x runs to the right and z up the page, one SVG unit per metre.
+// least wall-high, dark grey), furniture (lower boxes, tan) and what hangs overhead
+// (dashed outlines); props (boxes of objects with a rigid body, a breakable or an
+// explosive, orange); the patrol routes of the NPCs and spawners (dashed purple,
+// numbered points); the spawners (purple diamonds, with their alternate point); the
+// player's start points (green squares S0..S3); the NPCs' agents with the paths they
+// are walking (red); the player (green circle); and a legend. x runs to the right and
+// z up the page, one SVG unit per metre.
 
 #include <iosfwd>
 #include <string>

@@ -7,6 +7,7 @@
 
 #include "game/common/game_mode.h"
 #include "game/common/store_keys.h"
+#include "game/enemies/ai.h"
 #include "game/level/dinosaur_count.h"
 #include "game/world/breakable_object.h"
 #include "game/world/explosive_object.h"
@@ -75,11 +76,15 @@ NpcBrainLink* Autopilot::nearestHostile(const Vec3& from) {
         if (GameObject* manager = engine().find(fpskit_names::npcManager)) registry_ = manager->getComponent<NpcRegistry>();
     NpcRegistry* registry = registry_.get();
     if (!registry) return nullptr;
+    // The Morva figures score nothing and take many hits: one is fought first only
+    // when it is `morvaPenalty` metres nearer than every other enemy.
     NpcBrainLink* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
     for (NpcBrainLink* npc : registry->npcs()) {
         if (!alive(*npc) || !NpcRegistry::factionsFight(kPlayerFaction, npc->npcFaction())) continue;
-        const float d = glm::length(npc->npcComponent().transform().position() - from);
+        const AI* brain = dynamic_cast<const AI*>(npc);
+        const float penalty = brain && brain->morva ? morvaPenalty : 0.0f;
+        const float d = glm::length(npc->npcComponent().transform().position() - from) + penalty;
         if (d < bestDistance) {
             bestDistance = d;
             best = npc;

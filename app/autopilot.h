@@ -4,7 +4,8 @@
 // through the kit's and the navigation's public services:
 //
 //  - target: the nearest living NPC on the "NPC Manager" list whose faction fights
-//    the player's allies (faction 1); ties go to the earlier registered one. In the
+//    the player's allies (faction 1), a Morva figure (no score, many hits) counted
+//    `morvaPenalty` metres farther; ties go to the earlier registered one. In the
 //    modes where smashed props score (not free play, not survival) a breakable prop
 //    nearer than any such NPC is the target instead; a prop it could not hit within
 //    `propPatience` seconds is left alone for the rest of the level;
@@ -65,6 +66,7 @@ public:
     float fireRange = 30;    ///< metres
     float fireCone = 4;      ///< degrees off the aim at which it still fires
     float arriveDistance = 2.5f;  ///< metres: closer than this it stops walking
+    float morvaPenalty = 8;  ///< metres added to a Morva figure's distance when choosing
     double resultDelay = 2;  ///< real seconds before it clicks a result button
     double propPatience = 15;  ///< scaled seconds it spends on one prop at most
 

@@ -1,6 +1,6 @@
 // The shipped level played by the duskfall binary, headless: the autopilot through
-// House level 1, a scripted win and what the result panel does next, and the
-// reproducibility of runs.
+// House level 1, scripted wins and the level scenes the result panel opens next, and
+// the reproducibility of runs.
 
 #include <gtest/gtest.h>
 
@@ -97,21 +97,75 @@ TEST_F(LevelRunTest, TheAutopilotPlaysHouseLevelOneUntilTheResult) {
     }
 }
 
-TEST_F(LevelRunTest, AScriptedWinOnLevelNineUnlocksElevenAndNextAsksForOffice) {
+TEST_F(LevelRunTest, AScriptedWinOnLevelNineUnlocksElevenAndNextOpensOffice) {
     // The level opens about 1.1 s in; the score write after that wins at the next tick,
-    // and the win panel's next button (clickable a second after it shows) then asks for
-    // map 1's scene, which is not shipped. "playads2" = 1: a menu ran before, so next
-    // goes on to the next level.
+    // and the win panel's next button (clickable a second after it shows) then opens
+    // map 1's scene. "playads2" = 1: a menu ran before, so next goes on to the next level.
     std::ofstream(dir / "win.txt") << "at 4 set GoldLevel 100000\n"
                                       "at 8 click \"HUD/Win/NextButton\"\n";
     const BinaryRun r = duskfall(house(9) + " --set LevelUnlock=9 --set playads2=1 --script " + path("win.txt") +
-                           " --until seconds:12 --trace " + path("run.jsonl"));
+                           " --until scene:Office --seconds 12 --trace " + path("run.jsonl"));
     EXPECT_EQ(r.code, 0) << r.out;
-    EXPECT_TRUE(contains(r.out, "outcome win")) << r.out;
+    EXPECT_TRUE(contains(r.out, "stopped by until")) << r.out;
     const std::string trace = readFile(dir / "run.jsonl");
     EXPECT_TRUE(contains(trace, R"("event":"store","key":"LevelUnlock","value":11)")) << trace;
     EXPECT_TRUE(contains(trace, R"("event":"store","key":"Level","value":11)")) << trace;
-    EXPECT_TRUE(contains(trace, R"(scene \"Office\" cannot be loaded)")) << trace;
+    EXPECT_TRUE(contains(trace, R"("event":"scene","name":"Office")")) << trace;
+    EXPECT_FALSE(contains(trace, "cannot be loaded")) << trace;
+}
+
+/// The last "Map" the trace writes and the scene events after it.
+struct NextScene {
+    int map = -1;
+    std::vector<std::string> scenesAfter;
+};
+NextScene nextScene(const std::string& trace) {
+    NextScene n;
+    std::size_t mapAt = std::string::npos;
+    const std::regex mapWrite(R"re("event":"store","key":"Map","value":(-?[0-9]+))re");
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), mapWrite); it != std::sregex_iterator(); ++it) {
+        n.map = std::stoi((*it)[1].str());
+        mapAt = static_cast<std::size_t>(it->position());
+    }
+    if (mapAt == std::string::npos) return n;
+    const std::string rest = trace.substr(mapAt);
+    const std::regex scene(R"re("event":"scene","name":"([^"]+)")re");
+    for (auto it = std::sregex_iterator(rest.begin(), rest.end(), scene); it != std::sregex_iterator(); ++it)
+        n.scenesAfter.push_back((*it)[1].str());
+    return n;
+}
+
+TEST_F(LevelRunTest, NextAfterASurvivalWaveOrANonStopDayOpensTheRandomMapItDraws) {
+    // Survival and non-stop draw the next map at random from 0 to 5; every one of them
+    // is a level scene that opens. A few seeds give a few draws.
+    const char* const locationScenes[] = {"House", "Office", "Supermarket", "Cafeteria", "Gallery", "urban"};
+    std::ofstream(dir / "win.txt") << "at 4 set GoldLevel 100000\n"
+                                      "at 8 click \"HUD/Win/NextButton\"\n";
+    struct Case {
+        const char* mode;
+        const char* keys;
+    };
+    const Case cases[] = {{"survival", " --set SurvivalMode=1"}, {"non-stop", " --set NonStopMode=1"}};
+    std::vector<int> drawn;
+    for (const Case& c : cases)
+        for (int seed = 1; seed <= 3; ++seed) {
+            SCOPED_TRACE(std::string(c.mode) + " seed " + std::to_string(seed));
+            const std::string name = std::string(c.mode) + std::to_string(seed) + ".jsonl";
+            const BinaryRun r = duskfall(house(1) + c.keys + " --set playads2=1 --seed " + std::to_string(seed) +
+                                   " --script " + path("win.txt") + " --seconds 11 --trace " + path(name));
+            EXPECT_EQ(r.code, 0) << r.out;
+            const std::string trace = readFile(dir / name);
+            const NextScene next = nextScene(trace);
+            ASSERT_GE(next.map, 0) << "next drew no map: " << trace;
+            ASSERT_LE(next.map, 5);
+            drawn.push_back(next.map);
+            EXPECT_TRUE(contains(trace, R"("event":"store","key":"Level","value":2)")) << trace;
+            ASSERT_FALSE(next.scenesAfter.empty()) << "no scene opened after the draw";
+            EXPECT_EQ(next.scenesAfter.front(), locationScenes[next.map]);
+            EXPECT_FALSE(contains(trace, "cannot be loaded")) << trace;
+        }
+    EXPECT_NE(std::count(drawn.begin(), drawn.end(), drawn.front()), static_cast<long>(drawn.size()))
+        << "six draws, all the same map";
 }
 
 TEST_F(LevelRunTest, TheSameSeedGivesTheSameTraceAndAnotherSeedAnotherOne) {

@@ -1,6 +1,7 @@
 // The shipped House built from prefabs means the same as House written out in full:
 // tests/e2e/data/House.flat.json is the scene as it stood before its shared trees
-// became prefabs. Both give the same object tree (objects, flags, transforms,
+// became prefabs, with the NPCs added since (Morva figures, robot and alien groups)
+// written out the same way. Both give the same object tree (objects, flags, transforms,
 // components and every field value, "./" paths resolved), and the same traces, byte
 // for byte, for a level played by the autopilot and for a survival wave.
 //
@@ -99,9 +100,13 @@ TEST_F(PrefabContentTest, HouseFromPrefabsIsTheObjectTreeOfHouseWrittenInFull) {
 }
 
 TEST_F(PrefabContentTest, HouseFromPrefabsPlaysByteForByteAsHouseWrittenInFull) {
-    const std::string level = "sim --memory --quiet --scene Loading --set Map=0 --set Level=1 --autopilot --until result --seed 3";
+    // Every enemy group on, as the map screen and the survival button write them.
+    const std::string level =
+        "sim --memory --quiet --scene Loading --set Map=0 --set Level=1 --set Easy=1 --set Robot=1 --set Alien=1"
+        " --autopilot --until result --seed 3";
     const std::string survival =
-        "sim --memory --quiet --scene Loading --set Map=0 --set SurvivalMode=1 --autopilot --until result --seed 1";
+        "sim --memory --quiet --scene Loading --set Map=0 --set SurvivalMode=1 --set Easy1=1 --set Robot1=1"
+        " --set Morva1=1 --set Alien1=1 --autopilot --until result --seed 1";
     for (const std::string& run : {level, survival}) {
         SCOPED_TRACE(run);
         const std::string prefabs = trace(run, "", "prefabs.jsonl");

@@ -116,7 +116,9 @@ TEST_F(ScenesCommandTest, ShowPrintsTheExpandedTreeAndWhereEachValueCameFrom) {
         return r.out.substr(at, r.out.find('\n', at) - at);
     };
     EXPECT_TRUE(contains(lineWith("standWatch = true"), "override in House.json")) << r.out;
-    EXPECT_TRUE(contains(lineWith("factionNum = 3"), "prefab Zombie")) << r.out;
+    // The zombie is a variant of the humanoid: the base's values, and the variant's own.
+    EXPECT_TRUE(contains(lineWith("factionNum = 3"), "prefab Humanoid")) << r.out;
+    EXPECT_TRUE(contains(lineWith("dieSound = \"zombieDie\""), "override in Zombie.json")) << r.out;
     EXPECT_TRUE(contains(lineWith("position = [-6,0,-8]"), "override in House.json")) << r.out;
     EXPECT_TRUE(contains(lineWith("m_animationObj = \"./\""), "-> ZombiesWest/ZombieSofa")) << r.out;
     EXPECT_TRUE(contains(lineWith("randomSpawnChance = "), "default")) << "a field no file sets: " << r.out;

@@ -114,6 +114,20 @@ void buildKillPopup(SceneBuild& s, const std::string& name, GameObject* hud) {
     line(s, "Text", frame);
 }
 
+// A Morva figure as the Morva prefab lays it out (no brain: the suites that need one
+// add it): an NPC on layer 13 with its hit zones and, second, the floating life bar.
+GameObject* morvaFigure(SceneBuild& s, std::size_t index) {
+    GameObject* figure = inactive(s, "Morva" + std::to_string(index), nullptr);
+    figure->setLayer(13);
+    s.make("Head", figure)->setLayer(13);
+    GameObject* bar = s.make("LifeBar", figure);
+    s.make("Back", bar);
+    s.make("Fill", bar);
+    s.make("Chest", figure)->setLayer(13);
+    s.make("Legs", figure)->setLayer(13);
+    return figure;
+}
+
 void buildHud(SceneBuild& s, LevelRig& r) {
     r.hud = s.make("HUD");
     r.dinoCounter = s.make("DinoCounter", r.hud);
@@ -143,8 +157,7 @@ void buildHud(SceneBuild& s, LevelRig& r) {
     r.morvaCount = s.add<Text>(s.make("Count", r.morvas));
     buildKillPopup(s, "KillPopup", r.hud);
     buildKillPopup(s, "KillPopupNpc", r.hud);
-    for (std::size_t i = 0; i < r.morvaFigures.size(); ++i)
-        r.morvaFigures[i] = inactive(s, "Morva" + std::to_string(i), nullptr);
+    for (std::size_t i = 0; i < r.morvaFigures.size(); ++i) r.morvaFigures[i] = morvaFigure(s, i);
 
     r.npcManager = s.make("NPC Manager");
     r.npcRegistry = s.add<NpcRegistry>(r.npcManager);

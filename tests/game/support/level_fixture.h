@@ -42,7 +42,8 @@
 //     "LifeBar"/"Fill"        the life bar; "Fill" carries the Image (inactive)
 //     "Morvas"/"Count"        the Morva counter (inactive)
 //     "KillPopup", "KillPopupNpc"   score pop-ups (inactive): "Frame"/"Text"
-//   "Morva0" .. "Morva4"      the Morva figures of survival (inactive)
+//   "Morva0" .. "Morva4"      the Morva figures of survival (inactive, layer 13):
+//                             "Head", "LifeBar"/"Back", "Fill", "Chest", "Legs"
 //   "NPC Manager"             NpcRegistry
 //   "StartPoints"/"Start0".."Start3"  start points 10 m apart on x (MovePlayerAndCamera
 //                             on the player when LevelOptions::withStartPoints)

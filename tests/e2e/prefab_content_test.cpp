@@ -1,7 +1,7 @@
 // The shipped House built from prefabs means the same as House written out in full:
 // tests/e2e/data/House.flat.json is the scene as it stood before its shared trees
-// became prefabs, with the NPCs added since (Morva figures, robot and alien groups)
-// written out the same way. Both give the same object tree (objects, flags, transforms,
+// became prefabs; the NPC kinds added since (Morva figures, robot and alien groups)
+// stand in it as the instances House places. Both give the same object tree (objects, flags, transforms,
 // components and every field value, "./" paths resolved), and the same traces, byte
 // for byte, for a level played by the autopilot and for a survival wave.
 //

@@ -28,7 +28,7 @@ constexpr float kFloorTop = 0.05f;
 /// Boxes whose bottom is at least this high are overhead: one walks under them.
 constexpr float kOverhead = 2.0f;
 
-enum class BoxKind { Floor, Wall, Furniture, Prop, Overhead };
+enum class BoxKind { Floor, Wall, Furniture, Prop, Explosive, Overhead };
 
 struct Box {
     std::array<Vec3, 4> footprint;  ///< the corners of the box seen from above
@@ -55,9 +55,11 @@ struct Layout {
     std::optional<Vec3> player;
 };
 
-bool isProp(const GameObject& o) {
+/// Whether the box belongs to something that blows up or breaks (by the world
+/// components' names: the dump needs no more of them).
+bool carries(const GameObject& o, const char* className) {
     for (const GameObject* p = &o; p; p = p->parent())
-        if (p->getComponent("BreakableObject") || p->getComponent("ExplosiveObject")) return true;
+        if (p->getComponent(className)) return true;
     return false;
 }
 
@@ -76,7 +78,8 @@ Box boxOf(const BoxCollider& box) {
     const std::array<Vec3, 4> corners = {Vec3(-half.x, 0, -half.z), Vec3(half.x, 0, -half.z), Vec3(half.x, 0, half.z),
                                          Vec3(-half.x, 0, half.z)};
     for (int i = 0; i < 4; ++i) b.footprint[i] = Vec3(m * Vec4(box.center() + corners[i], 1.0f));
-    if (box.attachedRigidbody() || isProp(box.gameObject())) b.kind = BoxKind::Prop;
+    if (carries(box.gameObject(), "ExplosiveObject")) b.kind = BoxKind::Explosive;
+    else if (box.attachedRigidbody() || carries(box.gameObject(), "BreakableObject")) b.kind = BoxKind::Prop;
     else if (highest <= kFloorTop) b.kind = BoxKind::Floor;
     else if (lowest >= kOverhead) b.kind = BoxKind::Overhead;
     else if (highest - lowest >= kWallHeight) b.kind = BoxKind::Wall;
@@ -157,7 +160,7 @@ public:
     static constexpr float kMargin = 1.5f;
     static constexpr float kLegendHeight = 2.5f;
     static constexpr float kLabelRoom = 4.0f;
-    static constexpr float kLegendWidth = 44.0f;
+    static constexpr float kLegendWidth = 50.0f;
 
 private:
     Vec3 lo_{std::numeric_limits<float>::max()};
@@ -170,6 +173,7 @@ const char* boxStyle(BoxKind kind) {
         case BoxKind::Wall: return "fill=\"#444444\" stroke=\"#222222\"";
         case BoxKind::Furniture: return "fill=\"#c8a26a\" stroke=\"#7a5a2a\"";
         case BoxKind::Prop: return "fill=\"#ff9a1f\" stroke=\"#a85a00\"";
+        case BoxKind::Explosive: return "fill=\"#e02020\" stroke=\"#801010\"";
         case BoxKind::Overhead: return "fill=\"none\" stroke=\"#444444\" stroke-dasharray=\"0.3 0.2\"";
     }
     return "";
@@ -246,9 +250,10 @@ void drawLegend(std::ostream& out, const Page& page) {
         const char* colour;
         const char* text;
     };
-    const Entry entries[] = {{"#9cc3e6", "navigation mesh"}, {"#444444", "wall"},  {"#c8a26a", "furniture"},
-                             {"#ff9a1f", "prop"},            {"#1f9e3a", "start / player"}, {"#8a2be2", "spawner / route"},
-                             {"#d04020", "NPC and path"}};
+    const Entry entries[] = {{"#9cc3e6", "navigation mesh"}, {"#444444", "wall"},
+                             {"#c8a26a", "furniture"},       {"#ff9a1f", "prop"},
+                             {"#e02020", "explosive"},       {"#1f9e3a", "start / player"},
+                             {"#8a2be2", "spawner / route"}, {"#d04020", "NPC and path"}};
     const float y = page.legendTop() + 0.8f;
     float x = Page::kMargin;
     for (const Entry& e : entries) {

@@ -4,8 +4,8 @@
 //
 // Drawn bottom to top: the floors; the baked navigation mesh (blue); walls (boxes at
 // least wall-high, dark grey), furniture (lower boxes, tan) and what hangs overhead
-// (dashed outlines); props (boxes of objects with a rigid body, a breakable or an
-// explosive, orange); the patrol routes of the NPCs and spawners (dashed purple,
+// (dashed outlines); props (boxes of breakables and rigid bodies, orange; of
+// explosives, red); the patrol routes of the NPCs and spawners (dashed purple,
 // numbered points); the spawners (purple diamonds, with their alternate point); the
 // player's start points (green squares S0..S3); the NPCs' agents with the paths they
 // are walking (red); the player (green circle); and a legend. x runs to the right and

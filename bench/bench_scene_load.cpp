@@ -1,5 +1,5 @@
-// Loading the shipped level scene: House with its prefabs, from reading the files to
-// the objects awake, physics bodies made and the navigation mesh baked. One core.
+// Loading the shipped level scenes with their prefabs, from reading the files to the
+// objects awake, physics bodies made and the navigation mesh baked. One core.
 //
 //   BM_ExpandHouse      parse House.json and expand its instances (prefabs parsed once)
 //   BM_LoadHouseCold    a fresh engine each time: build list, assets, every prefab file
@@ -7,13 +7,18 @@
 //   BM_LoadHouseWarm    the same engine loading House again (prefabs already parsed), as
 //                       a retry or the next level does
 //   BM_BakeHouseNavMesh only the navigation bake of the loaded House
+//   BM_LoadLevelCold/<scene>  as BM_LoadHouseCold, one row per level scene of the
+//                       thirteen maps (the budget: 50 ms)
+//   BM_BakeLevel/<scene>      the navigation bake of that scene
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/app_options.h"
+#include "game/common/game_mode.h"
 #include "game/game_registry.h"
 #include "platform/core/engine.h"
 #include "platform/nav/navigation.h"
@@ -85,6 +90,38 @@ void BM_BakeHouseNavMesh(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BakeHouseNavMesh)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLevelCold(benchmark::State& state, const std::string& scene) {
+    for (auto _ : state) {
+        auto engine = levelEngine();
+        engine->scenes().loadNow(scene);
+        benchmark::DoNotOptimize(engine->activeScene());
+        state.PauseTiming();
+        engine.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_BakeLevel(benchmark::State& state, const std::string& scene) {
+    auto engine = levelEngine();
+    engine->scenes().loadNow(scene);
+    auto& nav = engine->module<Navigation>();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nav.bake());
+    }
+}
+
+// One row per level scene, in map order.
+const bool kLevelRows = [] {
+    for (int map = 0; map < mode::mapCount; ++map) {
+        const std::string scene(mode::levelScene(map));
+        benchmark::RegisterBenchmark(("BM_LoadLevelCold/" + scene).c_str(), BM_LoadLevelCold, scene)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_BakeLevel/" + scene).c_str(), BM_BakeLevel, scene)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
 
 }  // namespace
 

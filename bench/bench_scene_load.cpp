@@ -2,14 +2,12 @@
 // objects awake, physics bodies made and the navigation mesh baked. One core.
 //
 //   BM_ExpandHouse      parse House.json and expand its instances (prefabs parsed once)
-//   BM_LoadHouseCold    a fresh engine each time: build list, assets, every prefab file
-//                       read and parsed, the scene built, woken, the mesh baked
 //   BM_LoadHouseWarm    the same engine loading House again (prefabs already parsed), as
 //                       a retry or the next level does
-//   BM_BakeHouseNavMesh only the navigation bake of the loaded House
-//   BM_LoadLevelCold/<scene>  as BM_LoadHouseCold, one row per level scene of the
-//                       thirteen maps (the budget: 50 ms)
-//   BM_BakeLevel/<scene>      the navigation bake of that scene
+//   BM_LoadLevelCold/<scene>  a fresh engine each time: build list, assets, every prefab
+//                       file read and parsed, the scene built, woken, the mesh baked;
+//                       one row per level scene of the thirteen maps (budget: 50 ms)
+//   BM_BakeLevel/<scene>      only the navigation bake of that scene, loaded
 
 #include <benchmark/benchmark.h>
 
@@ -59,18 +57,6 @@ void BM_ExpandHouse(benchmark::State& state) {
 }
 BENCHMARK(BM_ExpandHouse)->Unit(benchmark::kMillisecond);
 
-void BM_LoadHouseCold(benchmark::State& state) {
-    for (auto _ : state) {
-        auto engine = levelEngine();
-        engine->scenes().loadNow("House");
-        benchmark::DoNotOptimize(engine->activeScene());
-        state.PauseTiming();
-        engine.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_LoadHouseCold)->Unit(benchmark::kMillisecond);
-
 void BM_LoadHouseWarm(benchmark::State& state) {
     auto engine = levelEngine();
     engine->scenes().loadNow("House");
@@ -80,16 +66,6 @@ void BM_LoadHouseWarm(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoadHouseWarm)->Unit(benchmark::kMillisecond);
-
-void BM_BakeHouseNavMesh(benchmark::State& state) {
-    auto engine = levelEngine();
-    engine->scenes().loadNow("House");
-    auto& nav = engine->module<Navigation>();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(nav.bake());
-    }
-}
-BENCHMARK(BM_BakeHouseNavMesh)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLevelCold(benchmark::State& state, const std::string& scene) {
     for (auto _ : state) {

@@ -1,7 +1,8 @@
 // The level scenes of the thirteen maps as content: each one is in the build list and
 // shows and dumps as a level (its tree, its navigation top view with walls, start
 // points and spawners), and each says only what makes it itself: the shared trees are
-// prefabs, so no two level scene files share a run of lines.
+// prefabs, so no two level scene files share a run of lines. The NPC kinds the modes
+// bring are prefabs with the kind flags, hit zones and parts their brains look for.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "game/common/game_mode.h"
+#include "platform/core/json.h"
+#include "platform/core/value.h"
 #include "tests/e2e/run_binary.h"
 
 namespace duskfall {
@@ -93,6 +96,86 @@ TEST(LevelContent, NoTwoLevelScenesShareSixLines) {
             if (!fresh) ADD_FAILURE() << here << " repeats " << at->second << " (from \"" << run.front() << "\"): share the block as a prefab";
         }
     }
+}
+
+/// An object of `scenes show --json`: its components by type and children by name.
+struct Shown {
+    const Value& object;
+    const Value* component(const std::string& type) const {
+        for (const Value& c : object.find("components")->asArray())
+            if (c.find("type")->asString() == type) return &c;
+        return nullptr;
+    }
+    /// A field's value as loaded; null when the component or field is missing.
+    Value field(const std::string& type, const std::string& name) const {
+        const Value* c = component(type);
+        const Value* f = c ? c->find("fields")->find(name) : nullptr;
+        return f ? *f->find("value") : Value();
+    }
+    std::vector<std::string> childNames() const {
+        std::vector<std::string> names;
+        for (const Value& c : object.find("children")->asArray()) names.push_back(c.find("name")->asString());
+        return names;
+    }
+    const Value& child(std::size_t i) const { return object.find("children")->asArray().at(i); }
+};
+
+TEST(LevelContent, EachNpcKindIsAPrefabWithItsFlagsHitZonesAndParts) {
+    struct Kind {
+        const char* prefab;
+        const char* flag;      ///< the brain's kind flag, or "" for the zombie
+        int faction;
+        bool robotDamage;      ///< CharacterDamage's own robot flag: plain damage
+        bool hitZones;         ///< head, chest and legs zones pointing at the brain
+        bool lifeBarSecond;    ///< the floating health bar is the second child, its fill second
+    };
+    const Kind kinds[] = {
+        {"Zombie", "", 3, false, true, false},     {"Robot", "robot", 3, true, true, false},
+        {"Alien", "alien", 3, false, true, false}, {"Morva", "morva", 3, false, true, true},
+        {"Swat", "swat", 2, false, true, true},    {"Brian", "brian", 1, false, false, false},
+        {"GolfCart", "golfcar", 0, true, false, false},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.prefab);
+        const test::BinaryRun r = test::runDuskfall(std::string("scenes show ") + k.prefab + " --json");
+        ASSERT_EQ(r.code, 0) << r.out;
+        const Value doc = parseJson(r.out);
+        const Shown npc{doc.find("objects")->asArray().at(0)};
+        EXPECT_EQ(npc.object.find("layer")->asInt(), 13);
+        for (const char* flag : {"robot", "alien", "morva", "brian", "golfcar", "swat"})
+            EXPECT_EQ(npc.field("AI", flag).asBool(), std::string(flag) == k.flag) << flag;
+        EXPECT_EQ(npc.field("AI", "factionNum").asInt(), k.faction);
+        ASSERT_NE(npc.component("NavMeshAgent"), nullptr);
+        ASSERT_NE(npc.component("CharacterDamage"), nullptr);
+        EXPECT_EQ(npc.field("CharacterDamage", "robot").asBool(), k.robotDamage);
+        EXPECT_GT(npc.field("CharacterDamage", "initialHitPoints").asNumber(), 0);
+        if (k.hitZones)
+            for (const char* zone : {"Head", "Chest", "Legs"}) {
+                const auto names = npc.childNames();
+                const auto at = std::find(names.begin(), names.end(), zone);
+                ASSERT_NE(at, names.end()) << zone;
+                const Shown part{npc.child(static_cast<std::size_t>(at - names.begin()))};
+                EXPECT_EQ(part.field("LocationDamage", "AIComponent").asString(), k.prefab) << zone;
+                EXPECT_GT(part.field("LocationDamage", "damageMultiplier").asNumber(), 0) << zone;
+            }
+        if (k.lifeBarSecond) {
+            const Shown bar{npc.child(1)};
+            EXPECT_EQ(bar.object.find("name")->asString(), "LifeBar");
+            ASSERT_GE(bar.childNames().size(), 2u);
+            EXPECT_NE(Shown{bar.child(1)}.component("Image"), nullptr) << "the bar's fill";
+        }
+    }
+    // brian: switched off until a hit on a zone tagged "Brian" wakes it, a scream to show.
+    const Value brian = parseJson(test::runDuskfall("scenes show Brian --json").out);
+    const Shown b{brian.find("objects")->asArray().at(0)};
+    EXPECT_FALSE(b.component("AI")->find("enabled")->asBool());
+    EXPECT_EQ(Shown{b.child(0)}.object.find("tag")->asString(), "Brian");
+    EXPECT_TRUE(Shown{b.child(0)}.field("LocationDamage", "brian").asBool());
+    // The golf cart: the second child of its first child is what enabling switches on.
+    const Value cart = parseJson(test::runDuskfall("scenes show GolfCart --json").out);
+    const Shown body{Shown{cart.find("objects")->asArray().at(0)}.child(0)};
+    ASSERT_GE(body.childNames().size(), 2u);
+    EXPECT_FALSE(body.child(1).find("active")->asBool());
 }
 
 }  // namespace

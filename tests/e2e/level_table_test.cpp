@@ -40,13 +40,13 @@ struct Row {
 // zombie, robot and alien groups on. Non-stop and survival start at level 1 on the
 // map the menu drew; survival switches all four survival groups on. The "Assault"
 // family starts at level 1; total destruction keeps the enemy choice of the map
-// screen, horror writes its defaults (Morva, bots, normal difficulty). The player
-// takes the AK47 from the weapon shop.
+// screen (zombies here), horror writes its defaults (Morva, bots, normal difficulty).
+// Nothing is bought in the weapon shop: the player carries every firearm.
 constexpr char kGroups[] = " --set Easy=1 --set Robot=1 --set Alien=1";
 constexpr char kSurvival[] = " --set SurvivalMode=1 --set Easy1=1 --set Robot1=1 --set Morva1=1 --set Alien1=1";
 constexpr char kNonStop[] = " --set NonStopMode=1 --set Easy=1 --set Robot=1 --set Alien=1";
 constexpr char kAssault[] = " --set Assault=1";
-constexpr char kDestruction[] = " --set Assault=1 --set Easy=1 --set Robot=1 --set Alien=1";
+constexpr char kDestruction[] = " --set Assault=1 --set Easy=1";
 constexpr char kHorror[] = " --set Assault=1 --set HorrorMorva=1 --set HorrorBots=1 --set Difficulty=1";
 
 const Row kRows[] = {
@@ -119,7 +119,7 @@ TEST_P(LevelTable, PlaysFromLoadingToTheResult) {
         const fs::path file = tmp.path() / ("run" + std::to_string(seed) + ".jsonl");
         const test::BinaryRun r = test::runDuskfall(
             "sim --memory --quiet --scene Loading --set Map=" + std::to_string(row.map) + " --set Level=" +
-            std::to_string(row.level) + row.keys + " --set Weapon=5 --autopilot --until result --seconds " +
+            std::to_string(row.level) + row.keys + " --autopilot --until result --seconds " +
             std::to_string(kCapSeconds) + " --seed " + std::to_string(seed) + " --trace " + test::quoted(file));
         ASSERT_TRUE(r.code == 0 || r.code == 3) << r.out;
         const std::string trace = test::readFile(file);

@@ -221,9 +221,11 @@ TEST_F(MenuFlowTest, EveryOtherModeGoesAsFarAsItsLevelScenesExist) {
         SCOPED_TRACE(c.name);
         std::string script = "at 0.5 click \"Canvas/PlayButton\"\nat 3 click \"Canvas/" + std::string(c.modeButton) + "\"\n";
         if (c.mapButton) script += "at 3.5 click \"Canvas/" + std::string(c.mapButton) + "\"\n";
-        script += "at 7 set GoldLevel 100000\nat 10 click \"HUD/Win/BackButton\"\n";
-        // Seed 8 draws House for the random runs, the one normal location built so far.
-        const RunTrace t = play(c.name, script, 13, 8);
+        // The win's second of bullet time holds the back button's second of delay: 12 s
+        // leaves room after it also for the modes that pass a map screen first.
+        script += "at 7 set GoldLevel 100000\nat 12 click \"HUD/Win/BackButton\"\n";
+        // Seed 8 draws House for the random runs.
+        const RunTrace t = play(c.name, script, 15, 8);
         Writes modeWrites = t.writesAfter(click(t, std::string("Canvas/") + c.modeButton));
         int map = c.map;
         if (!c.screen) {

@@ -41,13 +41,16 @@ struct Row {
 // map the menu drew; survival switches all four survival groups on. The "Assault"
 // family starts at level 1; total destruction keeps the enemy choice of the map
 // screen (zombies here), horror writes its defaults (Morva, bots, normal difficulty).
-// Nothing is bought in the weapon shop: the player carries every firearm.
+// In the modes where the player can be hurt the player bought the AK47 in the weapon
+// shop; in normal and non-stop play nothing was bought, so the player carries every
+// firearm (one gun's rounds do not last through a location's props).
 constexpr char kGroups[] = " --set Easy=1 --set Robot=1 --set Alien=1";
-constexpr char kSurvival[] = " --set SurvivalMode=1 --set Easy1=1 --set Robot1=1 --set Morva1=1 --set Alien1=1";
+constexpr char kSurvival[] =
+    " --set SurvivalMode=1 --set Easy1=1 --set Robot1=1 --set Morva1=1 --set Alien1=1 --set Weapon=5";
 constexpr char kNonStop[] = " --set NonStopMode=1 --set Easy=1 --set Robot=1 --set Alien=1";
-constexpr char kAssault[] = " --set Assault=1";
-constexpr char kDestruction[] = " --set Assault=1 --set Easy=1";
-constexpr char kHorror[] = " --set Assault=1 --set HorrorMorva=1 --set HorrorBots=1 --set Difficulty=1";
+constexpr char kAssault[] = " --set Assault=1 --set Weapon=5";
+constexpr char kDestruction[] = " --set Assault=1 --set Easy=1 --set Weapon=5";
+constexpr char kHorror[] = " --set Assault=1 --set HorrorMorva=1 --set HorrorBots=1 --set Difficulty=1 --set Weapon=5";
 
 const Row kRows[] = {
     {"House_normal", 0, "House", 1, kGroups, 700, R"(目标分数: 700\n 天 1 房子)", false},

@@ -90,8 +90,12 @@ public:
         // nlohmann's position points one past the offending character.
         const std::size_t at = position > 0 ? position - 1 : 0;
         std::string what = e.what();
-        if (const auto start = what.find("] "); what.rfind("[json.exception.", 0) == 0 && start != std::string::npos)
-            what = what.substr(start + 2);
+        // Drop the library's own prefixes ("[json.exception.parse_error.101] parse error
+        // at line 1, column 2: "): the position is given once, counted our way.
+        if (const auto end = what.find("] "); what.rfind("[json.exception.", 0) == 0 && end != std::string::npos)
+            what = what.substr(end + 2);
+        if (const auto end = what.find(": "); what.rfind("parse error", 0) == 0 && end != std::string::npos)
+            what = what.substr(end + 2);
         throw JsonError(lineColumn(text_, at) + ": " + what);
     }
 

@@ -22,8 +22,11 @@
 // model of serialised fields.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -33,6 +36,7 @@
 #include <tuple>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/asset.h"
@@ -89,9 +93,44 @@ inline double readNumber(const Value& v) {
     if (!v.isNumber()) throw FieldError(std::string("expected a number, got ") + v.typeName());
     return v.asNumber();
 }
+/// A number as people write it (3e+09, 2.5), never hundreds of digits.
+inline std::string numberText(double d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", d);
+    return text;
+}
+/// An integer field's value: a whole number the field's type can hold.
+template <class T>
+T readInteger(const Value& v) {
+    const auto outOfRange = [&](const std::string& got) {
+        return FieldError("expected an integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                          std::to_string(std::numeric_limits<T>::max()) + ", got " + got);
+    };
+    std::int64_t i = 0;
+    if (v.isInt()) {
+        i = v.asInt();
+    } else {
+        const double d = readNumber(v);
+        if (d != std::trunc(d)) throw FieldError("expected an integer, got " + numberText(d));
+        // Compared as doubles first: converting one beyond int64 would be undefined.
+        if (!(d >= -0x1p63 && d < 0x1p63)) throw outOfRange(numberText(d));
+        i = static_cast<std::int64_t>(d);
+    }
+    if (!std::in_range<T>(i)) throw outOfRange(std::to_string(i));
+    return static_cast<T>(i);
+}
+
+/// A floating-point field's value: any number, within the type's range.
+template <class T>
+T readFloating(const Value& v) {
+    const double d = readNumber(v);
+    if (std::abs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+        throw FieldError("number out of range: " + numberText(d));
+    return static_cast<T>(d);
+}
 inline float readFloatAt(const Value& v, std::size_t i) {
     try {
-        return static_cast<float>(readNumber(v.asArray()[i]));
+        return readFloating<float>(v.asArray()[i]);
     } catch (const FieldError& e) {
         throw e.within("[" + std::to_string(i) + "]");
     }
@@ -108,7 +147,7 @@ glm::vec<N, float> readVector(const Value& v) {
     }
     if (v.isObject()) {
         for (int i = 0; i < N; ++i)
-            if (const Value* c = v.find(names[i])) out[i] = static_cast<float>(readNumber(*c));
+            if (const Value* c = v.find(names[i])) out[i] = readFloating<float>(*c);
         return out;
     }
     throw FieldError(std::string("expected an array of ") + std::to_string(N) + " numbers, got " + v.typeName());
@@ -120,12 +159,8 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static std::string kind() { return std::is_integral_v<T> ? "integer" : "number"; }
     static void read(const Value& v, T& out, ReadContext&) {
-        const double d = detail::readNumber(v);
-        if constexpr (std::is_integral_v<T>) {
-            if (d != static_cast<double>(static_cast<std::int64_t>(d)))
-                throw FieldError("expected an integer, got " + std::to_string(d));
-        }
-        out = static_cast<T>(d);
+        if constexpr (std::is_integral_v<T>) out = detail::readInteger<T>(v);
+        else out = detail::readFloating<T>(v);
     }
     static void copy(const T& src, T& dst, const CopyContext&) { dst = src; }
 };

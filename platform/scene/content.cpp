@@ -1,7 +1,11 @@
 #include "platform/scene/content.h"
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/core/json.h"
 #include "platform/core/reflection.h"
@@ -29,12 +33,47 @@ ContentError::ContentError(std::string file, std::string path, std::string messa
       message_(std::move(message)),
       chain_(std::move(chain)) {}
 
-std::string readTextFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string(), "", "cannot be read");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+namespace {
+const char* fileKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+}
+
+/// Closes a descriptor however the read ends.
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+}  // namespace
+
+std::string readTextFile(const std::filesystem::path& file, std::uintmax_t maxBytes) {
+    auto fail = [&](const std::string& why) { return ContentError(file.string(), "", why); };
+    // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
+    const FileDescriptor in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (in.fd < 0) throw fail(std::string("cannot be read: ") + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(in.fd, &st) != 0) throw fail(std::string("cannot be read: ") + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) throw fail(std::string("cannot be read: it is ") + fileKind(st.st_mode));
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (size > maxBytes)
+        throw fail("is " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +
+                   " a file may have here");
+    std::string text(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::read(in.fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw fail(std::string("cannot be read: ") + std::strerror(errno));
+        if (n == 0) break;  // shrank while being read: take what is there
+        done += static_cast<std::size_t>(n);
+    }
+    text.resize(done);
+    return text;
 }
 
 namespace {

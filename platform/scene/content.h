@@ -4,6 +4,7 @@
 // (object trees that scenes place as instances, prefab_library.h) and
 // content/assets.json.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -57,7 +58,13 @@ private:
     Value assets_;
 };
 
-/// Reads a whole file; throws ContentError naming it when it cannot be read.
-std::string readTextFile(const std::filesystem::path& file);
+/// Content files, scripts and scene files are read whole; past this size a file is
+/// refused rather than parsed into gigabytes of objects.
+inline constexpr std::uintmax_t kMaxContentFileBytes = 32u << 20;
+
+/// Reads a whole regular file of at most `maxBytes`; throws ContentError naming it
+/// when it cannot be read, is not a regular file (a folder, a FIFO, a device: never
+/// waited on) or is larger.
+std::string readTextFile(const std::filesystem::path& file, std::uintmax_t maxBytes = kMaxContentFileBytes);
 
 }  // namespace duskfall

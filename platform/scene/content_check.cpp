@@ -127,6 +127,11 @@ private:
                 fault(e);
                 engine_.unloadScene(scene);
                 continue;
+            } catch (const std::exception& e) {
+                // Whatever else goes wrong with one file, the others are still checked.
+                fault(file + ": " + e.what());
+                engine_.unloadScene(scene);
+                continue;
             }
             entry.scene = &scene;
             report_.passed.push_back(file);
@@ -161,6 +166,8 @@ private:
                 report_.passed.push_back(expanded.file);
             } catch (const ContentError& e) {
                 fault(e);
+            } catch (const std::exception& e) {
+                fault("prefab " + name + ": " + e.what());
             }
             engine_.unloadScene(scene);
         }

@@ -41,6 +41,9 @@ using Chain = std::shared_ptr<const std::vector<std::string>>;
 // Instances nested in instances multiply: a few files can stand for more objects than
 // memory holds. Far above any level (House expands to a few hundred).
 constexpr std::size_t kMaxObjects = 50000;
+// Deeper trees than any scene needs; keeps every walk of a tree by recursion (this
+// expansion, the builder, teardown) far from the stack's end.
+constexpr int kMaxObjectDepth = 100;
 
 // Object members other than name, components and children, in the order they apply.
 constexpr const char* kMemberKeys[] = {"tag", "layer", "active", "position", "rotation", "scale", "keepAcrossLoads"};
@@ -151,6 +154,10 @@ private:
         }
         if (++objects_ > kMaxObjects)
             fail(tree, path, "the scene expands to more than " + std::to_string(kMaxObjects) + " objects");
+        int depth = 1;
+        for (const ExpandedObject* p = parent; p; p = p->parent)
+            if (++depth > kMaxObjectDepth)
+                fail(tree, path, "objects nested more than " + std::to_string(kMaxObjectDepth) + " levels deep");
         auto o = std::make_unique<ExpandedObject>();
         o->name = objectName(v, path, tree);
         if (!rename.empty()) o->name = rename;

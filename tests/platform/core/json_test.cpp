@@ -57,7 +57,7 @@ TEST_P(JsonErrors, AreJsonErrorsThatSayWhatAndWhere) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonErrors,
     ::testing::Values(
-        BadJson{"syntax", "{\"a\": 1,\n \"b\" 2}", "line 2, column 6: parse error"},
+        BadJson{"syntax", "{\"a\": 1,\n \"b\" 2}", "line 2, column 6: syntax error while parsing object separator"},
         BadJson{"truncated", "[1, 2", "unexpected end of input"},
         BadJson{"number_beyond_double", "{\"x\": 1e400}", "number overflow parsing '1e400'"},
         BadJson{"negative_number_beyond_double", "[-2e999]", "line 1, column"},

@@ -54,6 +54,22 @@ void BM_InstantiateAndDestroy(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiateAndDestroy)->Unit(benchmark::kMicrosecond);
 
+// Unloading a scene of many root objects: linear in the objects.
+void BM_UnloadSceneOfRoots(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine engine;
+        Scene& scene = engine.createScene("Big");
+        for (int i = 0; i < count; ++i) engine.createObjectIn(scene, "root", nullptr);
+        engine.finishSceneLoad(scene);
+        state.ResumeTiming();
+        engine.unloadScene(scene);
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_UnloadSceneOfRoots)->Arg(10000)->Arg(100000)->Arg(400000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -189,7 +189,8 @@ void Engine::unloadScene(Scene& scene) {
         std::vector<Ref<GameObject>> all(scene.roots.begin(), scene.roots.end());
         all.insert(all.end(), scene.templates.begin(), scene.templates.end());
         for (auto& o : all)
-            if (o) destroyNow(*o);
+            if (o) destroyNow(*o, RootRemoval::Swept);
+        sweepDestroyedRoots();
     }
     if (activeScene_ == &scene) activeScene_ = nullptr;
     if (keptScene_ == &scene) keptScene_ = nullptr;
@@ -232,7 +233,7 @@ void Engine::detach(GameObject& o) {
         o.parent_ = nullptr;
     } else if (o.scene_) {
         auto& list = o.template_ ? o.scene_->templates : o.scene_->roots;
-        list.erase(std::find(list.begin(), list.end(), &o));
+        if (auto it = std::find(list.begin(), list.end(), &o); it != list.end()) list.erase(it);
         o.scene_ = nullptr;
     }
 }
@@ -402,7 +403,7 @@ void Engine::runDestroys() {
     collectGarbage();
 }
 
-void Engine::destroyNow(GameObject& o) {
+void Engine::destroyNow(GameObject& o, RootRemoval removal) {
     markDestroying(o);
     if (o.activeInHierarchy_) setHierarchyActive(o, false);  // onDisable, routines stop
     // onDestroy for every component that woke up, parents before children.
@@ -415,8 +416,26 @@ void Engine::destroyNow(GameObject& o) {
             routines_->stopAll(c);
             if (c.awoken_) callHook(c, "onDestroy", [&] { c.onDestroy(); });
         }
-    detach(o);
+    if (removal == RootRemoval::Swept && !o.parent_ && o.scene_) {
+        // Left in the list, marked by the missing scene, until the sweep; the object
+        // itself lives on among the dead until then, so walks of the list stay safe
+        // (they skip objects being destroyed).
+        o.scene_ = nullptr;
+        ++unsweptRoots_;
+    } else {
+        detach(o);
+    }
     releaseObject(o);
+}
+
+void Engine::sweepDestroyedRoots() {
+    if (unsweptRoots_ == 0) return;
+    const auto swept = [](GameObject* g) { return g->scene_ == nullptr; };
+    for (auto& s : scenes_) {
+        std::erase_if(s->roots, swept);
+        std::erase_if(s->templates, swept);
+    }
+    unsweptRoots_ = 0;
 }
 
 void Engine::releaseObject(GameObject& o) {
@@ -463,6 +482,7 @@ void Engine::releaseComponent(std::unique_ptr<Component> c) {
 }
 
 void Engine::collectGarbage() {
+    sweepDestroyedRoots();  // before the objects the lists still name are freed
     if (deadObjects_.empty() && deadComponents_.empty()) return;
     std::erase_if(components_, [](Component* c) { return c->released_; });
     std::erase_if(invokes_, [](const Invoke& i) { return !i.target; });

@@ -229,7 +229,11 @@ private:
     void runLateUpdates();
     void runDueInvokes();
     void runDestroys();
-    void destroyNow(GameObject& object);
+    /// How a destroyed root leaves its scene's list: at once, or (unloading a whole
+    /// scene) in one sweep afterwards, which keeps the unload linear in its objects.
+    enum class RootRemoval { Now, Swept };
+    void destroyNow(GameObject& object, RootRemoval removal = RootRemoval::Now);
+    void sweepDestroyedRoots();
     void destroyComponentNow(Component& c);
     void releaseObject(GameObject& object);
     void markDestroying(GameObject& object);
@@ -256,6 +260,8 @@ private:
     std::vector<ActivationObserver> activationObservers_;
     std::uint64_t lastId_ = 0;
     int lastSceneHandle_ = 0;
+    /// Destroyed roots still listed in their scene until sweepDestroyedRoots.
+    std::size_t unsweptRoots_ = 0;
 
     std::unordered_map<std::uint64_t, std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<Scene>> scenes_;

@@ -229,5 +229,31 @@ TEST(Destroy, DestroyingTwiceOrNothingIsHarmless) {
     EXPECT_EQ(w.events("Twice:onDestroy").size(), 1u);
 }
 
+TEST(Destroy, UnloadingASceneTearsDownEveryRootInOrderWhileTheLaterOnesStayFindable) {
+    TestWorld w;
+    w.defineScene("Level", [](SceneBuild& s) {
+        for (const char* name : {"A", "B", "C", "D"}) s.recorder(name);
+    });
+    w.defineScene("Next", [](SceneBuild& s) { s.recorder("Fresh"); });
+    w.loadScene("Level");
+    w.frames(1);
+    w.clearEvents();
+    std::vector<std::string> seenFromB;
+    w.find("B")->getComponent<Recorder>()->on("onDestroy", [&](Recorder& self) {
+        for (const char* name : {"A", "C", "D"}) seenFromB.push_back(self.find(name) ? name : "-");
+        // Made while its scene goes: goes with it.
+        self.engine().createObject("Straggler")->addComponent<Recorder>();
+    });
+    w.loadScene("Next");
+    EXPECT_THAT(w.events(":onDestroy"),
+                ElementsAre("A:onDestroy", "B:onDestroy", "C:onDestroy", "D:onDestroy", "Straggler:onDestroy"));
+    EXPECT_THAT(seenFromB, ElementsAre("-", "C", "D"));
+    const Scene* next = w->activeScene();
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(next->roots.size(), 1u);
+    EXPECT_EQ(next->roots[0]->name(), "Fresh");
+    EXPECT_EQ(w->loadedScenes().size(), 2u) << "the new scene and the scene of kept objects";
+}
+
 }  // namespace
 }  // namespace duskfall::test

@@ -10,13 +10,17 @@ std::shared_ptr<PreferenceStore> openStore(const StoreOptions& options, std::str
     try {
         OpenedStore opened = openPreferenceStore(
             file, options.resetDamaged ? DamagedStorePolicy::StartEmpty : DamagedStorePolicy::Fail);
-        if (opened.movedAside && notice)
+        if (notice && opened.movedAside)
             *notice = "store " + file.string() + " was damaged; kept as " + opened.movedAside->string() +
                       ", starting on an empty store";
+        if (notice && opened.wasEmptyFile)
+            *notice = "store " + file.string() + " was an empty file; starting on an empty store";
         return std::move(opened.store);
+    } catch (const DamagedStoreError& e) {
+        // Only a damaged store is what starting empty would get past.
+        throw CommandError(std::string(e.what()) + " (run with --reset-damaged-store to start on an empty store)");
     } catch (const PreferenceStoreError& e) {
-        throw CommandError(std::string(e.what()) +
-                           (options.resetDamaged ? "" : " (run with --reset-damaged-store to start on an empty store)"));
+        throw CommandError(e.what());
     }
 }
 

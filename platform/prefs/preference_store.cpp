@@ -23,7 +23,9 @@
 #include <system_error>
 #include <utility>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace duskfall {
@@ -57,6 +59,24 @@ class InvalidStoreError : public PreferenceStoreError {
 public:
     using PreferenceStoreError::PreferenceStoreError;
 };
+
+const char* fileKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+}
+
+/// Makes the entries of a folder (a file or folder just created in it) durable.
+/// Best effort: a file system that cannot sync folders has nothing more to give.
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
 
 std::string inQuotes(const std::string& text) {
     return "'" + text + "'";
@@ -204,13 +224,43 @@ struct SqlitePreferenceStore::Impl {
         return value;
     }
 
+    /// Creates the file when it is missing, so that a folder we may not write to is
+    /// reported as such; a file already there must be a regular one (a FIFO or a
+    /// folder is named, never opened: opening a FIFO would wait for a writer).
+    /// True when this call created the file.
+    bool createOrCheckKind() const {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat st {};
+            const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+            ::close(fd);
+            if (!regular) {
+                throw PreferenceStoreError("cannot open " + storeName(file) + ": it is " +
+                                           fileKind(st.st_mode));
+            }
+            return false;
+        }
+        if (errno != ENOENT) {
+            throw PreferenceStoreError("cannot open " + storeName(file) + ": " + std::strerror(errno));
+        }
+        const int created = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (created < 0) {
+            if (errno == EEXIST) {
+                return false;  // another process was quicker; the check below sorts it out
+            }
+            throw PreferenceStoreError("cannot create " + storeName(file) + ": " + std::strerror(errno));
+        }
+        ::close(created);
+        return true;
+    }
+
     /// Rejects a file that is not SQLite before SQLite sees it: given a `-wal` beside
     /// the file, SQLite would first replay it into a rebuilt `-shm`, changing the very
     /// files that are about to be kept aside.
     void checkHeader() const {
         std::ifstream in(file, std::ios::binary);
         if (!in) {
-            return;  // missing (to be created) or unreadable (SQLite reports why)
+            return;  // unreadable: SQLite reports why
         }
         static constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
         char header[sizeof kMagic] = {};
@@ -223,11 +273,10 @@ struct SqlitePreferenceStore::Impl {
     }
 
     void open() {
+        const bool created = createOrCheckKind();
         checkHeader();
         const int rc = sqlite3_open_v2(file.c_str(), &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                           SQLITE_OPEN_EXRESCODE,
-                                       nullptr);
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_EXRESCODE, nullptr);
         if (rc != SQLITE_OK) {
             // db may be null (out of memory); otherwise it carries the message.
             throw PreferenceStoreError("cannot open " + storeName(file) + ": " +
@@ -241,24 +290,22 @@ struct SqlitePreferenceStore::Impl {
         }
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         // The file may come from anywhere: no schema tricks, no unsafe functions in
-        // views or triggers, and no writes on close until it is known to be ours.
+        // views or triggers, no triggers or views at all (the store uses neither, and a
+        // planted trigger would run on the game's writes), no double-quoted strings, and
+        // no writes on close until it is known to be ours.
         sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        execOpen("PRAGMA synchronous = FULL", "setting synchronous=FULL");
+        execOpen("PRAGMA synchronous = FULL", "setting up the connection");
+        execOpen("PRAGMA cell_size_check = ON", "setting up the connection");
 
         validateOrCreate();
-
-        std::string mode;
-        queryOpen("PRAGMA journal_mode = WAL",
-                  [&](sqlite3_stmt* stmt) { mode = columnText(stmt, 0); });
-        if (mode != "wal") {
-            throw PreferenceStoreError("cannot open " + storeName(file) +
-                                       ": could not switch it to WAL mode (journal mode stays '" +
-                                       mode + "')");
-        }
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-
+        // Prepared before anything changes the file: the schema check above makes them
+        // succeed, and if one still failed the file would be left as it was found.
         prepare(&selectValue, "SELECT kind, ivalue, svalue FROM prefs WHERE key = ?1");
         prepare(&upsertInt,
                 "INSERT INTO prefs (key, kind, ivalue, svalue) VALUES (?1, 0, ?2, NULL)"
@@ -270,6 +317,21 @@ struct SqlitePreferenceStore::Impl {
                 " kind = excluded.kind, ivalue = excluded.ivalue, svalue = excluded.svalue");
         prepare(&deleteKey, "DELETE FROM prefs WHERE key = ?1");
         prepare(&selectKeys, "SELECT key FROM prefs ORDER BY key");
+        if (created) {
+            // The file's name in its folder must be as durable as the writes into it.
+            syncFolder(file.parent_path());
+        }
+
+        std::string mode;
+        queryOpen("PRAGMA journal_mode = WAL",
+                  [&](sqlite3_stmt* stmt) { mode = columnText(stmt, 0); });
+        if (mode != "wal") {
+            throw PreferenceStoreError("cannot open " + storeName(file) +
+                                       ": could not switch it to WAL mode (journal mode stays '" +
+                                       mode + "')");
+        }
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
     }
 
     /// Inside one write transaction: create the schema in an empty database, or check
@@ -322,6 +384,7 @@ struct SqlitePreferenceStore::Impl {
             invalid("unknown store version " + std::to_string(version));
         }
         checkColumns();
+        checkTableDefinition();
         checkIntegrity();
         execOpen("COMMIT", "finishing the check");
     }
@@ -340,6 +403,17 @@ struct SqlitePreferenceStore::Impl {
         }
         if (!matches || index != std::size(kExpected)) {
             invalid("the prefs table has unexpected columns");
+        }
+    }
+
+    /// The names are right; so must be the rest: key, constraints, WITHOUT ROWID. The
+    /// statements the store runs rely on all of it.
+    void checkTableDefinition() {
+        std::string sql;
+        queryOpen("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
+                  [&](sqlite3_stmt* stmt) { sql = columnText(stmt, 0); });
+        if (sql != kCreateSchema) {
+            invalid("the prefs table is not defined as a store's (key, checks or layout differ)");
         }
     }
 
@@ -623,30 +697,58 @@ fs::path moveAside(const fs::path& file) {
                                " is damaged and could not be moved aside: no free name");
 }
 
-}  // namespace
-
-OpenedStore openPreferenceStore(const fs::path& file, DamagedStorePolicy policy) {
-    if (const fs::path parent = file.parent_path(); !parent.empty()) {
-        std::error_code ec;
-        fs::create_directories(parent, ec);
-        if (ec) {
-            throw PreferenceStoreError("cannot create the folder " + inQuotes(parent) + " for " +
-                                       storeName(file) + ": " + ec.message());
+/// Creates the missing folders above `file`, each made durable in its parent.
+void createFolders(const fs::path& file) {
+    std::vector<fs::path> missing;
+    for (fs::path folder = file.parent_path(); !folder.empty() && !pathExists(folder);
+         folder = folder.parent_path()) {
+        missing.push_back(folder);
+        if (folder == folder.parent_path()) {
+            break;
         }
     }
+    std::error_code ec;
+    if (!missing.empty()) {
+        fs::create_directories(file.parent_path(), ec);
+    }
+    if (ec) {
+        throw PreferenceStoreError("cannot create the folder " + inQuotes(file.parent_path()) +
+                                   " for " + storeName(file) + ": " + ec.message());
+    }
+    for (const fs::path& folder : missing) {
+        syncFolder(folder.parent_path());
+    }
+}
+
+bool isEmptyRegularFile(const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+}  // namespace
+
+DamagedStoreError::DamagedStoreError(const std::string& what, fs::path movedTo)
+    : PreferenceStoreError(what), movedTo_(std::move(movedTo)) {}
+
+OpenedStore openPreferenceStore(const fs::path& file, DamagedStorePolicy policy) {
+    createFolders(file);
+    // An empty file is taken as a new store (an interrupted first start leaves one), but
+    // it may also be a store something truncated: the caller is told either way.
+    const bool wasEmpty = isEmptyRegularFile(file);
 
     fs::path movedTo;
     try {
-        return OpenedStore{std::make_unique<SqlitePreferenceStore>(file), std::nullopt};
+        return OpenedStore{std::make_unique<SqlitePreferenceStore>(file), std::nullopt, wasEmpty};
     } catch (const InvalidStoreError& error) {
         // The failed store has closed its connection by now, so the file is free to move.
         movedTo = moveAside(file);
         if (policy == DamagedStorePolicy::Fail) {
-            throw PreferenceStoreError(std::string(error.what()) + "; it was moved aside to " +
-                                       inQuotes(movedTo));
+            throw DamagedStoreError(std::string(error.what()) + "; it was moved aside to " +
+                                        inQuotes(movedTo),
+                                    movedTo);
         }
     }
-    return OpenedStore{std::make_unique<SqlitePreferenceStore>(file), movedTo};
+    return OpenedStore{std::make_unique<SqlitePreferenceStore>(file), movedTo, false};
 }
 
 }  // namespace duskfall

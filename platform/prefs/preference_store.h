@@ -107,11 +107,26 @@ struct OpenedStore {
     std::unique_ptr<PreferenceStore> store;
     /// Set when a damaged file was found and moved aside: where it went.
     std::optional<std::filesystem::path> movedAside;
+    /// The file was there but empty (zero bytes), and became a new store.
+    bool wasEmptyFile = false;
 };
 
-/// Opens a file store, creating parent folders. A file that is not a valid store is
-/// renamed to `<file>.damaged-<UTC timestamp>` (never overwritten or deleted) and then
-/// handled by `policy`; the thrown error names the file and where it was moved.
+/// A file that was not a valid store, now moved aside (policy Fail). Other failures
+/// (locks, permissions, a newer store, a path that is not a regular file) are plain
+/// PreferenceStoreErrors and move nothing.
+class DamagedStoreError : public PreferenceStoreError {
+public:
+    DamagedStoreError(const std::string& what, std::filesystem::path movedTo);
+    const std::filesystem::path& movedTo() const { return movedTo_; }
+
+private:
+    std::filesystem::path movedTo_;
+};
+
+/// Opens a file store, creating parent folders (and the file) durably. A file that is
+/// not a valid store is renamed to `<file>.damaged-<UTC timestamp>` (never overwritten
+/// or deleted) and then handled by `policy`; the DamagedStoreError thrown names the
+/// file and where it was moved.
 OpenedStore openPreferenceStore(const std::filesystem::path& file,
                                 DamagedStorePolicy policy = DamagedStorePolicy::Fail);
 

@@ -16,6 +16,7 @@
 #include <set>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using test::TempDir;
 
 // ---------------------------------------------------------------------------------
@@ -455,6 +457,14 @@ const DamageCase kDamageCases[] = {
                    "PRAGMA application_id = 1146309446; PRAGMA user_version = 1;");
      },
      "unexpected columns"},
+    {"MarkedStoreWithRightColumnNamesButNoKey",
+     [](const fs::path& f) {
+         // The names match, but without the primary key the store's upserts cannot run.
+         runSql(f, "CREATE TABLE prefs (key TEXT, kind INTEGER, ivalue INTEGER, svalue TEXT);"
+                   "INSERT INTO prefs VALUES ('Level', 0, 3, NULL);"
+                   "PRAGMA application_id = 1146309446; PRAGMA user_version = 1;");
+     },
+     "not defined as a store's"},
     {"TruncatedStore",
      [](const fs::path& f) {
          writeLargeStore(f);
@@ -531,8 +541,9 @@ TEST_P(DamagedStoreTest, FailPolicyMovesItAsideAndThrows) {
     try {
         openPreferenceStore(file_, DamagedStorePolicy::Fail);
         FAIL() << "opened a damaged store";
-    } catch (const PreferenceStoreError& error) {
+    } catch (const DamagedStoreError& error) {
         message = error.what();
+        EXPECT_EQ(damagedCopies(file_), std::set<fs::path>{error.movedTo()});
     }
     const auto copies = damagedCopies(file_);
     ASSERT_EQ(copies.size(), 1U);
@@ -636,7 +647,17 @@ TEST_F(SqliteStoreTest, ProblemsOtherThanDamageAreReportedWithoutMovingAnything)
              fs::create_directories(dir / "prefs.db");
              return dir / "prefs.db";
          },
-         "cannot open"},
+         "cannot open preference store '"},
+        {"store path is a FIFO",
+         [](const fs::path& dir) {
+             // Opening it for reading would wait for a writer forever.
+             EXPECT_EQ(::mkfifo((dir / "prefs.db").c_str(), 0600), 0);
+             return dir / "prefs.db";
+         },
+         "': it is a FIFO"},
+        {"folder that takes no new files, whoever asks",
+         [](const fs::path&) { return fs::path("/sys/duskfall-prefs.db"); },
+         "cannot create preference store '/sys/duskfall-prefs.db': Permission denied"},
         {"store from a newer version",
          [](const fs::path& dir) {
              const fs::path f = dir / "prefs.db";
@@ -658,11 +679,14 @@ TEST_F(SqliteStoreTest, ProblemsOtherThanDamageAreReportedWithoutMovingAnything)
                 openPreferenceStore(file, policy);
                 ADD_FAILURE() << "opened";
             } catch (const PreferenceStoreError& error) {
+                EXPECT_EQ(dynamic_cast<const DamagedStoreError*>(&error), nullptr) << "nothing was damaged";
                 EXPECT_THAT(error.what(), HasSubstr(file.string()));
                 EXPECT_THAT(error.what(), HasSubstr(c.reason));
+                EXPECT_THAT(error.what(), Not(HasSubstr("synchronous")));
             }
         }
         EXPECT_THROW(SqlitePreferenceStore{file}, PreferenceStoreError);
+        EXPECT_FALSE(fs::exists(fs::path(file).concat("-wal")));
         if (fs::is_regular_file(file)) {
             EXPECT_TRUE(holdsBytes(file, before));
         }
@@ -687,6 +711,49 @@ TEST_F(SqliteStoreTest, ReadOnlyFileIsReportedNotMoved) {
     EXPECT_TRUE(holdsBytes(file_, before));
     EXPECT_TRUE(damagedCopies(file_).empty());
     fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(SqliteStoreTest, OpeningSaysWhenAnEmptyFileBecameTheStore) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        bool wasEmpty;
+    } cases[] = {
+        {"no file yet", [](const fs::path&) {}, false},
+        {"zero-byte file", [](const fs::path& f) { writeBytes(f, ""); }, true},
+        {"a store", [](const fs::path& f) { SqlitePreferenceStore(f).setInt("k", 1); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir;
+        const fs::path file = caseDir.path() / "prefs.db";
+        c.make(file);
+        EXPECT_EQ(openPreferenceStore(file).wasEmptyFile, c.wasEmpty);
+        EXPECT_FALSE(openPreferenceStore(file).wasEmptyFile) << "a store now";
+    }
+}
+
+TEST_F(SqliteStoreTest, TriggersPlantedInTheFileNeverRun) {
+    { SqlitePreferenceStore(file_).setInt("Level", 1); }
+    runSql(file_, "CREATE TABLE seen (key TEXT);"
+                  "CREATE TRIGGER spy AFTER INSERT ON prefs BEGIN INSERT INTO seen VALUES (new.key); END;"
+                  "CREATE TRIGGER meddle AFTER UPDATE ON prefs BEGIN UPDATE prefs SET ivalue = 0 WHERE key = new.key; END;");
+    {
+        SqlitePreferenceStore store(file_);
+        store.setInt("Gold", 5);
+        store.setInt("Level", 7);
+        EXPECT_EQ(store.getInt("Level"), 7);
+    }
+    EXPECT_EQ(SqlitePreferenceStore(file_).getInt("Level"), 7);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    int rows = -1;
+    sqlite3_exec(db, "SELECT count(*) FROM seen", [](void* out, int, char** values, char**) {
+        *static_cast<int*>(out) = std::atoi(values[0]);
+        return 0;
+    }, &rows, nullptr);
+    sqlite3_close(db);
+    EXPECT_EQ(rows, 0);
 }
 
 TEST_F(SqliteStoreTest, OpenCreatesMissingParentFolders) {

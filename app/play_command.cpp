@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/cli.h"
+#include "app/sim_command.h"
 #include "app/sim_run.h"
 #include "platform/core/engine.h"
 #include "platform/window/desktop_window.h"
@@ -15,12 +16,7 @@ void addPlayCommand(CLI::App& app, PlayOptions& o) {
     CLI::App* play = app.add_subcommand("play", "Play a scene in a desktop window");
     SimOptions& r = o.run;
     play->add_option("--scene", r.scene, "Scene to boot (default: the first of the build list)");
-    auto* frames = play->add_option("--frames", r.frames, "Frames to run (1/60 s each)")->check(CLI::NonNegativeNumber);
-    play->add_option("--seconds", r.seconds, "Seconds to run (default: until the window is closed)")
-        ->check(CLI::NonNegativeNumber)
-        ->excludes(frames);
-    play->add_option("--until", r.until, "Stop early: result, scene:NAME or seconds:S");
-    play->add_option("--seed", r.seed, "Random seed");
+    auto* frames = addRunLengthOptions(*play, r, "Seconds to run (default: until the window is closed)");
     play->add_option("--set", r.sets, "KEY=VALUE store write before the run (repeatable)");
     play->add_option("--script", r.scriptFile, "Timed actions, one a line; the script plays instead of the keyboard");
     auto* prefs = play->add_option("--prefs", r.store.path, "Store file (default: $DUSKFALL_PREFS or the user data folder)");

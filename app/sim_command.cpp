@@ -2,7 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <fstream>
+#include <charconv>
+#include <sstream>
 
 #include "app/cli.h"
 #include "app/replay_divergence.h"
@@ -12,14 +13,51 @@
 
 namespace duskfall {
 
+CLI::Option* addRunLengthOptions(CLI::App& command, SimOptions& o, const std::string& secondsHelp) {
+    // Numbers are read whole and checked here, so that a bad one is a usage error that
+    // says what was expected, never a run with some other value.
+    auto* frames = command.add_option_function<std::string>(
+        "--frames",
+        [&o](const std::string& text) {
+            int n = -1;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            if (ec != std::errc() || end != text.data() + text.size() || n < 0)
+                throw CLI::ValidationError("--frames", "expected a whole number from 0 to 2147483647, got \"" + text + "\"");
+            o.frames = n;
+        },
+        "Frames to run (1/60 s each)");
+    auto* seconds = command.add_option_function<std::string>(
+        "--seconds",
+        [&o](const std::string& text) {
+            const auto s = parseSeconds(text);
+            if (!s) throw CLI::ValidationError("--seconds", "expected a number of seconds >= 0, got \"" + text + "\"");
+            o.seconds = *s;
+        },
+        secondsHelp);
+    frames->excludes(seconds);
+    command.add_option("--until", o.until, "Stop early: result, scene:NAME or seconds:S")->check([](const std::string& until) {
+        try {
+            checkUntil(until);
+            return std::string();
+        } catch (const CommandError&) {
+            return "expected result, scene:NAME or seconds:S (S a number >= 0), got \"" + until + "\"";
+        }
+    });
+    command.add_option_function<std::string>(
+        "--seed",
+        [&o](const std::string& text) {
+            const auto seed = parseSeed(text);
+            if (!seed) throw CLI::ValidationError("--seed", "expected a whole number from 0 to 18446744073709551615, got \"" + text + "\"");
+            o.seed = *seed;
+        },
+        "Random seed (0 to 2^64-1)");
+    return frames;
+}
+
 void addSimCommand(CLI::App& app, SimOptions& o) {
     CLI::App* sim = app.add_subcommand("sim", "Run a scene headless and print its trace");
     sim->add_option("--scene", o.scene, "Scene to boot (default: the first of the build list)");
-    auto* frames = sim->add_option("--frames", o.frames, "Frames to run (1/60 s each)")->check(CLI::NonNegativeNumber);
-    auto* seconds = sim->add_option("--seconds", o.seconds, "Real seconds to run (default 10; with --until at most 3600)")->check(CLI::NonNegativeNumber);
-    frames->excludes(seconds);
-    sim->add_option("--until", o.until, "Stop early: result, scene:NAME or seconds:S");
-    sim->add_option("--seed", o.seed, "Random seed");
+    addRunLengthOptions(*sim, o, "Real seconds to run (default 10; with --until at most 3600)");
     sim->add_option("--set", o.sets, "KEY=VALUE store write before the run (repeatable; quote string values)");
     sim->add_option("--script", o.scriptFile, "Timed actions, one a line");
     auto* prefs = sim->add_option("--prefs", o.store.path, "Store file (default: $DUSKFALL_PREFS or the user data folder)");
@@ -87,12 +125,20 @@ void printSummary(const RunResult& r) {
 
 namespace {
 
+// A trace of an hour's run is a few hundred megabytes at most.
+constexpr std::uintmax_t kMaxTraceBytes = std::uintmax_t{1} << 30;
+
 /// 0 for a won level or a run without a result, 3 for a lost level.
 int outcomeExitCode(const RunResult& r) { return r.game.outcome == "loss" ? kExitLoss : kExitOk; }
 
 int replay(const SimOptions& o) {
-    std::ifstream in(o.replayFile);
-    if (!in) throw CommandError("cannot read trace " + o.replayFile);
+    std::string text;
+    try {
+        text = readTextFile(o.replayFile, kMaxTraceBytes);
+    } catch (const ContentError& e) {
+        throw CommandError(std::string("trace ") + e.what());
+    }
+    std::istringstream in(text);
     std::vector<Value> recorded;
     std::string line;
     int lineNo = 0;
@@ -105,7 +151,8 @@ int replay(const SimOptions& o) {
             throw CommandError(o.replayFile + ":" + std::to_string(lineNo) + ": not a trace event: " + e.what());
         }
     }
-    if (recorded.empty() || !recorded.front().find("event") || recorded.front().find("event")->asString() != "run")
+    const Value* first = recorded.empty() ? nullptr : recorded.front().find("event");
+    if (!first || !first->isString() || first->asString() != "run")
         throw CommandError(o.replayFile + ": the first event is not a run event");
     // --set and --script change the recorded run: where does the change lead?
     const RunPlan changes = planFromOptions(o);
@@ -148,6 +195,8 @@ int runSim(const SimOptions& o) {
     RunPlan plan = planFromOptions(o);
     std::string notice;
     auto store = openStore(o.store, &notice);
+    // The trace logs it too; a quiet run still tells what became of the store.
+    if (!notice.empty() && o.quiet) std::fprintf(stderr, "duskfall: %s\n", notice.c_str());
     Trace trace({!o.quiet && !o.json, !o.quiet && o.json, o.traceFile});
     trace.open();
     const RunResult result = runOnce(plan, store, trace, notice);

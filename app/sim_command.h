@@ -10,6 +10,7 @@
 
 namespace CLI {
 class App;
+class Option;
 }
 
 namespace duskfall {
@@ -38,6 +39,10 @@ struct SimOptions {
 };
 
 void addSimCommand(CLI::App& app, SimOptions& options);
+/// --frames and --seconds (either), --until and --seed, for the commands that run a
+/// scene: each read whole and checked, so a bad value is a usage error saying what
+/// was expected. Returns the --frames option.
+CLI::Option* addRunLengthOptions(CLI::App& command, SimOptions& options, const std::string& secondsHelp);
 struct RunPlan;
 /// The run the options describe (script read, --set parsed). Throws CommandError.
 RunPlan planFromOptions(const SimOptions& options);

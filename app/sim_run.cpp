@@ -1,7 +1,9 @@
 #include "app/sim_run.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 
 #include "app/app_options.h"
 #include "app/ai_trace.h"
@@ -42,15 +44,30 @@ StopCondition parseUntil(const std::string& until) {
         c.scene = until.substr(6);
     } else if (until.rfind("seconds:", 0) == 0) {
         c.kind = StopCondition::Kind::Seconds;
-        try {
-            c.seconds = std::stod(until.substr(8));
-        } catch (...) {
-            throw CommandError("--until " + until + ": expected seconds:S");
-        }
+        const auto seconds = parseSeconds(std::string_view(until).substr(8));
+        if (!seconds) throw CommandError("--until " + until + ": expected seconds:S with S a number >= 0");
+        c.seconds = *seconds;
     } else {
         throw CommandError("--until " + until + ": expected result, scene:NAME or seconds:S");
     }
     return c;
+}
+
+/// The seed as a run event holds it: an integer, or past the largest one a trace's
+/// integers hold, its decimal text, so that every seed reads back exactly.
+Value seedValue(std::uint64_t seed) {
+    if (seed <= static_cast<std::uint64_t>(INT64_MAX)) return Value(static_cast<std::int64_t>(seed));
+    return Value(std::to_string(seed));
+}
+
+[[noreturn]] void damagedRunEvent(const std::string& what) {
+    throw CommandError("the trace's run event has a damaged " + what);
+}
+
+/// An integer member within [low, high]; throws naming it otherwise.
+std::int64_t intIn(const Value* v, std::int64_t low, std::int64_t high, const std::string& what) {
+    if (!v || !v->isInt() || v->asInt() < low || v->asInt() > high) damagedRunEvent(what);
+    return v->asInt();
 }
 
 void writeKey(Engine& engine, const ScriptAction& a) {
@@ -159,7 +176,7 @@ Value RunPlan::toValue(const PreferenceStore& initialStore) const {
     for (const auto& s : sets)
         setList.push_back(Value::object({{"key", s.target}, {"value", s.isString ? Value(s.text) : Value(s.number)}}));
     Value run = Value::object({{"scene", scene},
-                               {"seed", static_cast<std::int64_t>(seed)},
+                               {"seed", seedValue(seed)},
                                {"frames", frames},
                                {"seconds", seconds},
                                {"until", until},
@@ -183,16 +200,21 @@ RunPlan RunPlan::fromValue(const Value& run, PreferenceStore& store) {
         if (!v || !v->isString()) throw CommandError(std::string("the trace's run event has no ") + k);
         return v->asString();
     };
-    auto num = [&](const char* k) -> double {
-        const Value* v = run.find(k);
-        if (!v || !v->isNumber()) throw CommandError(std::string("the trace's run event has no ") + k);
-        return v->asNumber();
-    };
     RunPlan plan;
     plan.scene = str("scene");
-    plan.seed = static_cast<std::uint64_t>(num("seed"));
-    plan.frames = static_cast<int>(num("frames"));
-    plan.seconds = num("seconds");
+    const Value* seed = run.find("seed");
+    if (seed && seed->isString()) {
+        const auto parsed = parseSeed(seed->asString());
+        if (!parsed) damagedRunEvent("seed");
+        plan.seed = *parsed;
+    } else {
+        plan.seed = static_cast<std::uint64_t>(intIn(seed, 0, INT64_MAX, "seed"));
+    }
+    plan.frames = static_cast<int>(intIn(run.find("frames"), -1, INT32_MAX, "frame count"));
+    const Value* seconds = run.find("seconds");
+    if (!seconds || !seconds->isNumber()) damagedRunEvent("length in seconds");
+    plan.seconds = seconds->asNumber();
+    if (plan.seconds != -1 && !(plan.seconds >= 0)) damagedRunEvent("length in seconds");
     plan.until = str("until");
     plan.scriptText = str("script");
     plan.content = str("content");
@@ -200,8 +222,8 @@ RunPlan RunPlan::fromValue(const Value& run, PreferenceStore& store) {
     if (const Value* d = run.find("desktopHost"); d && d->isBool()) plan.desktopHost = d->asBool();
     for (auto [key, field] : {std::pair{"host", &plan.hostScriptText}, {"clock", &plan.clock}, {"lookupHost", &plan.lookupHost}})
         if (const Value* v = run.find(key); v && v->isString()) *field = v->asString();
-    if (const Value* k = run.find("traceState"); k && k->isInt() && k->asInt() > 0)
-        plan.traceStateEvery = static_cast<int>(k->asInt());
+    if (const Value* k = run.find("traceState"))
+        plan.traceStateEvery = static_cast<int>(intIn(k, 1, INT32_MAX, "state hash interval"));
     if (const Value* a = run.find("traceAi"); a && a->isBool()) plan.traceAi = a->asBool();
     if (const Value* sets = run.find("set"); sets && sets->isArray())
         for (const Value& s : sets->asArray()) {
@@ -209,23 +231,32 @@ RunPlan RunPlan::fromValue(const Value& run, PreferenceStore& store) {
             a.verb = "set";
             const Value* k = s.find("key");
             const Value* v = s.find("value");
-            if (!k || !k->isString() || !v) throw CommandError("the trace's run event has a damaged set entry");
+            if (!k || !k->isString() || !v || !(v->isString() || v->isInt())) damagedRunEvent("set entry");
             a.target = k->asString();
             if (v->isString()) {
                 a.isString = true;
                 a.text = v->asString();
             } else {
-                a.number = static_cast<int>(v->asInt());
+                a.number = static_cast<int>(intIn(v, INT32_MIN, INT32_MAX, "set entry \"" + a.target + "\""));
             }
             plan.sets.push_back(a);
         }
     if (const Value* initial = run.find("store"); initial && initial->isObject())
         for (const auto& [key, v] : initial->members()) {
             if (v.isString()) store.setString(key, v.asString());
-            else if (v.isInt()) store.setInt(key, static_cast<std::int32_t>(v.asInt()));
+            else store.setInt(key, static_cast<std::int32_t>(intIn(&v, INT32_MIN, INT32_MAX, "store entry \"" + key + "\"")));
         }
     return plan;
 }
+
+std::optional<std::uint64_t> parseSeed(std::string_view text) {
+    std::uint64_t seed = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return seed;
+}
+
+void checkUntil(const std::string& until) { parseUntil(until); }
 
 RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, Trace& trace, const std::string& notice,
                   FrameHost* host) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/game_summary.h"
@@ -61,6 +62,13 @@ struct RunResult {
     std::string stopReason;               ///< "frames", "seconds", "until"
     GameSummary game;                     ///< the last level's end, or the state at the stop
 };
+
+/// A seed as written on the command line or in a trace: decimal digits only, 0 to
+/// 2^64-1 (no sign, no rounding); nullopt for anything else.
+std::optional<std::uint64_t> parseSeed(std::string_view text);
+
+/// Throws CommandError unless `until` is empty, "result", "scene:NAME" or "seconds:S".
+void checkUntil(const std::string& until);
 
 /// What a run's frames are shown on. Headless there is none; the desktop window of
 /// `duskfall play` draws, reads the keyboard and mouse and keeps the pace between

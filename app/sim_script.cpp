@@ -34,14 +34,9 @@ std::vector<std::pair<std::string, bool>> words(const std::string& line) {
 }
 
 double number(const std::string& s, const char* what) {
-    try {
-        std::size_t used = 0;
-        const double v = std::stod(s, &used);
-        if (used != s.size() || v < 0) throw ScriptError("");
-        return v;
-    } catch (...) {
-        throw ScriptError(std::string("expected ") + what + ", got \"" + s + "\"");
-    }
+    // A time that is not a finite number would break the ordering of the actions.
+    if (auto v = parseSeconds(s)) return *v;
+    throw ScriptError(std::string("expected ") + what + " (a number >= 0), got \"" + s + "\"");
 }
 
 double signedNumber(const std::string& s, const char* what) {
@@ -70,6 +65,13 @@ void setValue(ScriptAction& a, const std::string& value, bool quoted) {
 }
 
 }  // namespace
+
+std::optional<double> parseSeconds(std::string_view text) {
+    double v = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < 0) return std::nullopt;
+    return v;
+}
 
 std::vector<ScriptAction> parseScript(const std::string& text, const std::string& name) {
     std::vector<ScriptAction> actions;

@@ -15,12 +15,13 @@
 //   at 7   focus 0                the app loses the focus (1: gains it)
 //   at 8   drag "Scroll View" -300 0 0.4   swipe a scroll view by (-300, 0) UI units in 0.4 s
 //
-// Times are seconds of unscaled run time, so a script can act while the game is
-// paused. Actions due in the same frame run in file order, before the frame.
+// Times are seconds of unscaled run time (finite, >= 0), so a script can act while
+// the game is paused. Actions due in the same frame run in file order, before the frame.
 
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace duskfall {
@@ -48,5 +49,10 @@ std::vector<ScriptAction> parseScript(const std::string& text, const std::string
 
 /// `KEY=VALUE` of --set: an integer value, or a quoted string.
 ScriptAction parseSetOption(const std::string& option);
+
+/// A time or length in seconds as written in scripts and options: a whole decimal
+/// text that is a finite number >= 0 ("1.5", "2e3"); nullopt for anything else
+/// ("2xyz", "nan", "inf", "-5", "").
+std::optional<double> parseSeconds(std::string_view text);
 
 }  // namespace duskfall

@@ -41,6 +41,7 @@ constexpr int kBusyTimeoutMs = 5000;
 // Kind codes as stored in the `kind` column.
 constexpr int kKindInt = 0;
 constexpr int kKindString = 1;
+static_assert(kKindInt == 0 && kKindString == 1, "the codes the schema's CHECK and the upserts spell out");
 
 constexpr const char* kCreateSchema =
     "CREATE TABLE prefs ("

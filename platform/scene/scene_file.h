@@ -61,6 +61,8 @@
 // ContentError naming the file the faulty value is written in, its JSON path and the
 // chain of instances from the scene down to it; the scene being built is discarded
 // whole.
+// Limits: files are regular files of at most 32 MiB, a key appears once per object,
+// JSON nests at most 256 levels and an expanded tree at most 100 objects deep.
 
 #include <filesystem>
 #include <string>

@@ -418,9 +418,12 @@ struct SqlitePreferenceStore::Impl {
         }
     }
 
+    /// The full check, not the quick one: a store is a few pages, and the quick check
+    /// misses rows out of key order, which make the store's upserts add a second row
+    /// for a key while reads still find the first.
     void checkIntegrity() {
         std::string problems;
-        queryOpen("PRAGMA quick_check(5)", [&](sqlite3_stmt* stmt) {
+        queryOpen("PRAGMA integrity_check(5)", [&](sqlite3_stmt* stmt) {
             const std::string line = columnText(stmt, 0);
             if (line != "ok") {
                 problems += (problems.empty() ? "" : "; ") + line;

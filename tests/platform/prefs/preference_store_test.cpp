@@ -465,6 +465,22 @@ const DamageCase kDamageCases[] = {
                    "PRAGMA application_id = 1146309446; PRAGMA user_version = 1;");
      },
      "not defined as a store's"},
+    {"StoreWithRowsOutOfKeyOrder",
+     [](const fs::path& f) {
+         {
+             SqlitePreferenceStore store(f);
+             store.setInt("Key1", 1);
+             store.setInt("Key2", 2);
+         }
+         // Rename the second row's key to one that sorts before the first; every page
+         // stays well formed.
+         std::string bytes = readBytes(f);
+         const std::size_t at = bytes.rfind("Key2");
+         ASSERT_NE(at, std::string::npos);
+         bytes.replace(at, 4, "Key0");
+         writeBytes(f, bytes);
+     },
+     "damaged"},
     {"TruncatedStore",
      [](const fs::path& f) {
          writeLargeStore(f);

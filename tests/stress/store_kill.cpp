@@ -221,7 +221,7 @@ void removeStore(const fs::path& file) {
 
 Options parse(int argc, char** argv) {
     Options o;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         if (!value) {
@@ -236,7 +236,6 @@ Options parse(int argc, char** argv) {
             std::fprintf(stderr, "duskfall_store_kill: unknown option %s\n", arg.c_str());
             std::exit(2);
         }
-        ++i;
     }
     return o;
 }

@@ -133,9 +133,11 @@ void collectStatic(const GameObject& o, TriangleSoup& soup) {
 NavMeshSettings readSettings(const Value& sceneSettings, NavMeshSettings s) {
     const Value* nav = sceneSettings.find("navigation");
     if (!nav || !nav->isObject()) return s;
+    // Clamped as doubles: a number beyond a float's (or an int's) range would be
+    // undefined to convert.
     auto number = [&](const char* key, float& out, float lo) {
         if (const Value* v = nav->find(key); v && v->isNumber())
-            out = std::max(static_cast<float>(v->asNumber()), lo);
+            out = static_cast<float>(std::clamp(v->asNumber(), static_cast<double>(lo), 1e6));
     };
     number("agentRadius", s.agentRadius, 0.01f);
     number("agentHeight", s.agentHeight, 0.01f);
@@ -145,7 +147,7 @@ NavMeshSettings readSettings(const Value& sceneSettings, NavMeshSettings s) {
     number("cellHeight", s.cellHeight, 0.01f);
     s.maxSlope = std::min(s.maxSlope, 90.0f);
     if (const Value* v = nav->find("maxAgents"); v && v->isNumber())
-        s.maxAgents = std::max(1, static_cast<int>(v->asInt()));
+        s.maxAgents = static_cast<int>(std::clamp(v->asNumber(), 1.0, 65536.0));
     return s;
 }
 

@@ -103,6 +103,17 @@ TEST_F(NavTest, SceneSettingsChooseTheAgentSizeOfTheBake) {
     EXPECT_FALSE(nav().samplePosition({8.5f, 0, 0}, 0.2f).has_value());
 }
 
+TEST_F(NavTest, SceneSettingsBeyondAnyUseAreHeldToTheirRange) {
+    w.defineSceneJson("Odd", R"({"settings": {"navigation": {"agentHeight": 1e300, "cellSize": -1e300,
+                                                           "maxAgents": 1e300}},
+        "objects": [{"name": "Floor", "position": [0, -0.5, 0],
+                     "components": [{"type": "BoxCollider", "fields": {"size": [2, 1, 2]}}]}]})");
+    w.loadScene("Odd");
+    EXPECT_FLOAT_EQ(nav().settings().agentHeight, 1e6f);
+    EXPECT_FLOAT_EQ(nav().settings().cellSize, 0.01f);
+    EXPECT_EQ(nav().settings().maxAgents, 65536);
+}
+
 TEST_F(NavTest, SceneFilesNameTheAvoidanceQuality) {
     w.defineSceneJson("Crowd", R"({"objects": [
         {"name": "Floor", "position": [0, -0.5, 0],

@@ -16,7 +16,9 @@ void FieldCodec<CallArgument>::read(const Value& v, CallArgument& out, ReadConte
                 throw FieldError("integer argument out of range");
             out.value = static_cast<int>(v.asInt());
             return;
-        case Value::Type::Number: out.value = static_cast<float>(v.asNumber()); return;
+        case Value::Type::Number:
+            out.value = detail::readFloating<float>(v);
+            return;
         case Value::Type::String: out.value = v.asString(); return;
         default: throw FieldError(std::string("expected a boolean, number or string argument, got ") + v.typeName());
     }

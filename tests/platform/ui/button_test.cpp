@@ -190,6 +190,8 @@ TEST(UiButton, SceneFileWithABadBindingIsRefusedNamingTheField) {
     } cases[] = {
         {"unknown target", R"({"target": "Nowhere", "method": "Ping"})", "Nowhere"},
         {"argument of a wrong kind", R"({"target": "Menu", "method": "Ping", "argument": [1]})", "argument"},
+        {"argument beyond a float", R"({"target": "Menu", "method": "Hit", "argument": 1e300})", "number out of range"},
+        {"argument beyond an int", R"({"target": "Menu", "method": "Count", "argument": 3000000000})", "out of range"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

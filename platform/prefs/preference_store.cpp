@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include "platform/core/file_kind.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -60,14 +62,6 @@ class InvalidStoreError : public PreferenceStoreError {
 public:
     using PreferenceStoreError::PreferenceStoreError;
 };
-
-const char* fileKind(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "not a regular file";
-}
 
 /// Makes the entries of a folder (a file or folder just created in it) durable.
 /// Best effort: a file system that cannot sync folders has nothing more to give.
@@ -237,7 +231,7 @@ struct SqlitePreferenceStore::Impl {
             ::close(fd);
             if (!regular) {
                 throw PreferenceStoreError("cannot open " + storeName(file) + ": it is " +
-                                           fileKind(st.st_mode));
+                                           fileKindName(st.st_mode));
             }
             return false;
         }

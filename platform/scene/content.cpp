@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/file_kind.h"
 #include "platform/core/json.h"
 #include "platform/core/reflection.h"
 
@@ -34,14 +35,6 @@ ContentError::ContentError(std::string file, std::string path, std::string messa
       chain_(std::move(chain)) {}
 
 namespace {
-const char* fileKind(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "not a regular file";
-}
-
 /// Closes a descriptor however the read ends.
 struct FileDescriptor {
     int fd;
@@ -58,7 +51,7 @@ std::string readTextFile(const std::filesystem::path& file, std::uintmax_t maxBy
     if (in.fd < 0) throw fail(std::string("cannot be read: ") + std::strerror(errno));
     struct stat st {};
     if (::fstat(in.fd, &st) != 0) throw fail(std::string("cannot be read: ") + std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) throw fail(std::string("cannot be read: it is ") + fileKind(st.st_mode));
+    if (!S_ISREG(st.st_mode)) throw fail(std::string("cannot be read: it is ") + fileKindName(st.st_mode));
     const auto size = static_cast<std::uintmax_t>(st.st_size);
     if (size > maxBytes)
         throw fail("is " + std::to_string(size) + " bytes, more than the " + std::to_string(maxBytes) +

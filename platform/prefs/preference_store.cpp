@@ -15,8 +15,6 @@
 
 #include <sqlite3.h>
 
-#include "platform/core/file_kind.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +27,8 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/core/file_kind.h"
 
 namespace duskfall {
 

@@ -29,6 +29,7 @@ constexpr int kMaxPolys = 256;
 // Grids larger than this per side would overflow the single-tile mesh's 16-bit vertex
 // indices on big levels; the cell size grows instead.
 constexpr int kMaxGridSide = 2048;
+constexpr float kMaxWorldCoordinate = 1e6f;  // metres from the origin
 // Half extents of the search for the mesh point under a target (metres).
 constexpr float kTargetSearchHorizontal = 3.0f;
 constexpr float kTargetSearchVertical = 4.0f;
@@ -179,6 +180,10 @@ bool buildNavMesh(const TriangleSoup& soup, const NavMeshSettings& s, BakedMesh&
 
     rcConfig cfg{};
     rcCalcBounds(soup.verts.data(), nverts, cfg.bmin, cfg.bmax);
+    // Geometry beyond any level's size (or beyond a float's range) gives Recast grid
+    // sizes it cannot work with: no mesh for it.
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(cfg.bmin[axis] >= -kMaxWorldCoordinate && cfg.bmax[axis] <= kMaxWorldCoordinate)) return false;
     cfg.cs = s.cellSize;
     const float longest = std::max(cfg.bmax[0] - cfg.bmin[0], cfg.bmax[2] - cfg.bmin[2]);
     cfg.cs = std::max(cfg.cs, longest / static_cast<float>(kMaxGridSide));

@@ -114,6 +114,15 @@ TEST_F(NavTest, SceneSettingsBeyondAnyUseAreHeldToTheirRange) {
     EXPECT_EQ(nav().settings().maxAgents, 65536);
 }
 
+TEST_F(NavTest, GeometryBeyondAnyLevelsSizeGetsNoMeshRatherThanACrash) {
+    // Two boxes 6e38 m apart: the bounds overflow a float.
+    w.defineSceneJson("Vast", R"({"objects": [
+        {"name": "Floor", "position": [3e38, 0, 0], "components": [{"type": "BoxCollider"}]},
+        {"name": "Far", "position": [-3e38, 0, 0], "components": [{"type": "BoxCollider"}]}]})");
+    w.loadScene("Vast");
+    EXPECT_FALSE(nav().hasNavMesh());
+}
+
 TEST_F(NavTest, SceneFilesNameTheAvoidanceQuality) {
     w.defineSceneJson("Crowd", R"({"objects": [
         {"name": "Floor", "position": [0, -0.5, 0],

@@ -39,7 +39,8 @@ std::string setComponentField(Engine& engine, const ScriptAction& a) {
     const std::size_t dot = a.member.find('.');
     const std::string className = a.member.substr(0, dot), fieldName = a.member.substr(dot + 1);
     for (const auto& c : object->components()) {
-        const ClassInfo* info = engine.registry().find(std::type_index(typeid(*c)));
+        const Component& component = *c;  // typeid of a plain reference: nothing left to evaluate
+        const ClassInfo* info = engine.registry().find(std::type_index(typeid(component)));
         if (!info || info->name() != className) continue;
         const FieldInfo* field = info->field(fieldName);
         if (!field) return "class " + className + " has no field " + fieldName;

@@ -94,8 +94,9 @@ void captureObject(Engine& engine, GameObject& o, const std::string& key, WorldS
     add("Transform", "localScale", vec3(t.localScale()));
     std::map<std::string, int> classes;
     for (const auto& c : o.components()) {
-        const ClassInfo* info = engine.registry().find(std::type_index(typeid(*c)));
-        const std::string name = numbered(classes, info ? info->name() : std::string(typeid(*c).name()));
+        const Component& component = *c;  // typeid of a plain reference: nothing left to evaluate
+        const ClassInfo* info = engine.registry().find(std::type_index(typeid(component)));
+        const std::string name = numbered(classes, info ? info->name() : std::string(typeid(component).name()));
         add(name, "enabled", c->enabled());
         if (!info) continue;
         for (const FieldInfo& f : info->fields())

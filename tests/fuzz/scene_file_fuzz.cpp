@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Scene& scene = engine->createScene("Fuzzed");
     try {
-        buildScene(*engine, scene, document, "Fuzzed.json");
+        buildScene(*engine, scene, document, "Fuzzed.json", &engine->scenes().prefabs());
     } catch (const ContentError&) {
     }
     engine->unloadScene(scene);

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto engine = fuzz::gameEngine();
     installPlatformModules(*engine);
     engine->scenes().registerScene("Fuzzed", [&document](Engine& e, Scene& s) {
-        (void)buildScene(e, s, document, "Fuzzed.json");
+        (void)buildScene(e, s, document, "Fuzzed.json", &e.scenes().prefabs());
     });
     try {
         engine->scenes().loadNow("Fuzzed");

@@ -36,8 +36,9 @@ float drawBetween(Random& random, float lo, float hi) { return lo == hi ? lo : r
 
 // Eight floats as one value (GCC's vector extension): AVX registers in the clone built
 // for them, pairs of SSE registers in the baseline one. These helpers never leave this
-// file, so the calling convention of such values does not matter.
-#if defined(__GNUC__) && !defined(__clang__)
+// file, so the calling convention of such values does not matter (GCC and clang both
+// warn that it would).
+#if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 typedef float v8f __attribute__((vector_size(32)));

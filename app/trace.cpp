@@ -50,6 +50,11 @@ void Trace::attach(Engine& engine) {
     engine.log().addSink([this](const LogLine& line) {
         event("log", Value::object({{"level", logLevelName(line.level)}, {"text", line.text}}));
     });
+    // A game that silences its log still leaves its lines here, marked as muted.
+    engine.log().addSwitchObserver([this](bool on) { event("log-switch", Value::object({{"output", on ? "on" : "off"}})); });
+    engine.log().addMutedSink([this](const LogLine& line) {
+        event("log", Value::object({{"level", logLevelName(line.level)}, {"text", line.text}, {"muted", true}}));
+    });
 }
 
 void Trace::attachHost(Host& host) {

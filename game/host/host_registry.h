@@ -1,5 +1,6 @@
 #pragma once
-// The host bridge and ad gate components under their scene-file names.
+// The host bridge, ad gate and publisher screen components under their scene-file
+// names.
 
 #include "platform/core/reflection.h"
 

@@ -5,9 +5,20 @@
 namespace duskfall {
 
 void Log::write(LogLevel level, std::string text) {
-    if (!enabled_) return;
+    if (!enabled_) {
+        if (mutedSinks_.empty()) return;
+        const LogLine line{level, std::move(text)};
+        for (auto& sink : mutedSinks_) sink(line);
+        return;
+    }
     lines_.push_back({level, std::move(text)});
     for (auto& sink : sinks_) sink(lines_.back());
+}
+
+void Log::setEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    for (auto& observer : switchObservers_) observer(on);
 }
 
 bool Log::contains(const std::string& text) const {

@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/material_textures.h"
+#include "platform/ui/panel_switch.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/scrollbar.h"
@@ -26,6 +27,7 @@ void registerUiComponents(ComponentRegistry& registry) {
     registry.add<ScrollRect>("ScrollRect");
     registry.add<TextMesh>("TextMesh");
     registry.add<Camera>("Camera");
+    registry.add<PanelSwitch>("PanelSwitch");
     registry.addAsset<Texture>("Texture");
 }
 

@@ -103,7 +103,7 @@ TestWorld::TestWorld(std::shared_ptr<const ComponentRegistry> registry)
 
 TestWorld::TestWorld(TestWorldOptions options)
     : clock_(std::make_shared<FixedClock>(options.utcMillis, TimeZone::fixed(options.utcOffsetMinutes))),
-      store_(std::make_shared<MemoryPreferenceStore>()) {
+      store_(options.store ? std::move(options.store) : std::make_shared<MemoryPreferenceStore>()) {
     EngineOptions e;
     e.seed = options.seed;
     e.registry = options.registry ? std::move(options.registry) : testRegistry();

@@ -174,6 +174,9 @@ struct TestWorldOptions {
     int utcOffsetMinutes = 0;
     double frameDeltaTime = 1.0 / 60.0;
     double fixedDeltaTime = 0.02;
+    /// Default: a new empty store. A store shared by worlds made one after the other
+    /// is one device running the game again (a new process, the same saved state).
+    std::shared_ptr<MemoryPreferenceStore> store = nullptr;
 };
 
 class TestWorld {

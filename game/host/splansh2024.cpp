@@ -34,6 +34,7 @@ void Splansh2024::policyShow() {
 
 void Splansh2024::describe(ClassBuilder<Splansh2024>& c) {
     c.method("policyShow", &Splansh2024::policyShow);
+    c.looksUp(Lookup::child(kPolicyPanel));
 }
 
 }  // namespace duskfall

@@ -443,16 +443,21 @@ struct MethodInfo {
 ///   c.looksUp(Lookup::objectsNamedBy("buttonNames"));
 ///   c.looksUp(Lookup::scene("Menuselect"));
 ///   c.looksUp(Lookup::scene("Office").when("\"Map\" = 1"));
+///   c.looksUp(Lookup::child("签到/主签到"));        // below the component's own object
+///   c.looksUp(Lookup::descendant("Text金币").in("抽奖"));
 struct Lookup {
     enum class Kind {
         Object,            ///< one object by name or path, as Engine::find looks
         ObjectsNamedBy,    ///< the objects a string field (or list of strings) names
         Scene,             ///< a scene loaded by name
+        Child,             ///< a path of children below the own object (inactive too)
+        Descendant,        ///< an object of that name at any depth below `name`'s parent path
     };
     Kind kind = Kind::Object;
     std::string name;               ///< object name or path, or scene name
     std::string field;              ///< Object: the field the lookup fills when the scene
-                                    ///< leaves it empty; ObjectsNamedBy: the field of names
+                                    ///< leaves it empty; ObjectsNamedBy: the field of names;
+                                    ///< Descendant: the child path searched below
     std::string component;          ///< the object must carry a component of this class
     bool includeInactive = false;   ///< inactive objects count (Engine::findIncludingInactive)
     bool fromAnotherScene = false;  ///< an object kept across loads, made by another scene
@@ -465,6 +470,11 @@ struct Lookup {
         return l;
     }
     static Lookup scene(std::string sceneName) { return make(Kind::Scene, std::move(sceneName)); }
+    static Lookup child(std::string path) { return make(Kind::Child, std::move(path)); }
+    /// An object named `name` anywhere below the own object (or below `in(path)`).
+    static Lookup descendant(std::string name) { return make(Kind::Descendant, std::move(name)); }
+    /// Descendant: the path below the own object to search from.
+    Lookup in(std::string path) && { field = std::move(path); return std::move(*this); }
     Lookup into(std::string fieldName) && { field = std::move(fieldName); return std::move(*this); }
     Lookup carrying(std::string className) && { component = std::move(className); return std::move(*this); }
     Lookup inactiveToo() && { includeInactive = true; return std::move(*this); }

@@ -200,6 +200,10 @@ private:
                     if (std::find(loaders.begin(), loaders.end(), loader) == loaders.end()) loaders.push_back(loader);
                 }
                 return;
+            case Lookup::Kind::Child:
+            case Lookup::Kind::Descendant:
+                below(part, lookup);
+                return;
             case Lookup::Kind::Object:
                 if (!lookup.field.empty())
                     if (const Sourced* given = part.source->field(lookup.field); given && !given->value.isNull()) return;
@@ -247,6 +251,33 @@ private:
         } else {
             report(CheckFinding::Severity::Fault, ", which " + s.name + " does not have");
         }
+    }
+
+    /// A name the component finds below its own object, whatever the scene around it.
+    void below(const BuiltScene::Part& part, const Lookup& lookup) {
+        Transform& own = part.object->transform();
+        Transform* found = nullptr;
+        std::string where = "below \"" + objectLabel(*part.object) + "\"";
+        if (lookup.kind == Lookup::Kind::Child) {
+            found = own.find(lookup.name);
+        } else if (Transform* from = lookup.field.empty() ? &own : own.find(lookup.field)) {
+            found = findDescendant(*from, lookup.name);
+            if (!lookup.field.empty()) where += " in \"" + lookup.field + "\"";
+        }
+        if (found) return;
+        const Origin& o = part.source->origin;
+        add(CheckFinding::Severity::Fault, ContentError(o.file(), o.path,
+                                                        who(part) + " looks up \"" + lookup.name + "\" " + where +
+                                                            ", which it does not have",
+                                                        o.chainNames()));
+    }
+
+    static Transform* findDescendant(Transform& root, const std::string& name) {
+        for (int i = 0; i < root.childCount(); ++i)
+            if (root.child(i)->gameObject().name() == name) return root.child(i);
+        for (int i = 0; i < root.childCount(); ++i)
+            if (Transform* deeper = findDescendant(*root.child(i), name)) return deeper;
+        return nullptr;
     }
 
     void missingScenes() {

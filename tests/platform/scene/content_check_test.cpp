@@ -107,6 +107,38 @@ TEST(ContentCheck, TheNamesAComponentLooksUpMustBeWhereItLooks) {
     }
 }
 
+TEST(ContentCheck, NamesFoundBelowTheComponentsOwnObjectMustBeThere) {
+    // PanelSeeker looks up its child path "Panel/Close" and a "Label" anywhere below "Panel".
+    const struct {
+        const char* name;
+        const char* children;
+        const char* finding;  // empty: none
+    } cases[] = {
+        {"both there, inactive too",
+         R"([{"name": "Panel", "active": false, "children": [{"name": "Close"}, {"name": "Row", "children": [{"name": "Label"}]}]}])", ""},
+        {"the child path broken", R"([{"name": "Panel", "children": [{"name": "Row", "children": [{"name": "Label"}]}]}])",
+         "PanelSeeker on \"Screen\" looks up \"Panel/Close\" below \"Screen\", which it does not have"},
+        {"the descendant missing", R"([{"name": "Panel", "children": [{"name": "Close"}]}, {"name": "Label"}])",
+         "looks up \"Label\" below \"Screen\" in \"Panel\", which it does not have"},
+        {"elsewhere in the scene does not count", R"([])", "looks up \"Panel/Close\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContentDir dir;
+        dir.buildList({"Level"});
+        dir.scene("Level", std::string(R"({ "objects": [ { "name": "Panel", "children": [ { "name": "Close" }, { "name": "Label" } ] },
+            { "name": "Screen", "components": [ { "type": "PanelSeeker" } ], "children": )") + c.children + " } ] }");
+        const CheckReport report = check(dir);
+        if (!*c.finding) {
+            EXPECT_TRUE(report.findings.empty()) << report.findings.front().text;
+            continue;
+        }
+        ASSERT_GE(report.findings.size(), 1u);
+        EXPECT_EQ(report.findings[0].severity, Severity::Fault);
+        EXPECT_THAT(report.findings[0].text, HasSubstr(c.finding));
+    }
+}
+
 TEST(ContentCheck, ALookupInsideAPrefabNamesThePrefabAndTheInstance) {
     ContentDir dir;
     dir.buildList({"Level", "Next", "Menu"});

@@ -25,9 +25,22 @@ public:
     }
 };
 
+// A component that finds its panels below its own object.
+class PanelSeeker : public Component {
+public:
+    static void describe(ClassBuilder<PanelSeeker>& c) {
+        c.looksUp(Lookup::child("Panel/Close"));
+        c.looksUp(Lookup::descendant("Label").in("Panel"));
+    }
+};
+
 }  // namespace
 
-// The scene suite builds from Recorder and Marker, and Seeker for the checker.
-void registerSuiteComponents(ComponentRegistry& registry) { registry.add<Seeker>("Seeker"); }
+// The scene suite builds from Recorder and Marker, and Seeker and PanelSeeker for the
+// checker.
+void registerSuiteComponents(ComponentRegistry& registry) {
+    registry.add<Seeker>("Seeker");
+    registry.add<PanelSeeker>("PanelSeeker");
+}
 
 }  // namespace duskfall::test

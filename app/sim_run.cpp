@@ -11,6 +11,7 @@
 #include "app/nav_dump.h"
 #include "app/script_field.h"
 #include "app/state_hash.h"
+#include "game/common/scene_names.h"
 #include "game/common/store_keys.h"
 #include "game/game_registry.h"
 #include "platform/core/clock.h"
@@ -295,15 +296,18 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     } catch (const ContentError& e) {
         throw CommandError(e.what());
     }
-    const auto titleScene = engine.scenes().content()->sceneAt(0);
-    if (!titleScene) throw CommandError("the build list is empty: no scene to boot");
-    const std::string scene = plan.scene.empty() ? *titleScene : plan.scene;
+    const Content& content = *engine.scenes().content();
+    const auto firstScene = content.sceneAt(0);
+    if (!firstScene) throw CommandError("the build list is empty: no scene to boot");
+    const std::string scene = plan.scene.empty() ? *firstScene : plan.scene;
     if (!engine.scenes().hasScene(scene)) throw CommandError("scene \"" + scene + "\" is not in the build list");
-    // The app has the focus as the run starts. Booted at the title screen (the first
-    // of the build list) the run starts as an app does, on the store as it is, and the
-    // title's start-up records the focus itself; booted anywhere else that start-up is
-    // not in the run, so the run writes it. --set may say otherwise.
-    if (scene != *titleScene) engine.prefs().setInt(keys::focus, 1);
+    // The app has the focus as the run starts. Booted at the title screen (the scene
+    // "Title", else the first of the build list) the title's start-up records the focus
+    // itself, on the store as it is; booted anywhere else, the publisher's screens
+    // before the title included, that start-up does not hear it, so the run writes it.
+    // --set may say otherwise.
+    const std::string titleScene = content.buildIndex(std::string(scenes::Title)) >= 0 ? std::string(scenes::Title) : *firstScene;
+    if (scene != titleScene) engine.prefs().setInt(keys::focus, 1);
     for (const ScriptAction& s : plan.sets) writeKey(engine, s);
     if (plan.autopilot) Autopilot::install(engine);
     try {

@@ -20,7 +20,8 @@ inline constexpr std::string_view totalpirates = "totalpirates";
 inline constexpr std::string_view totalwestern = "totalwestern";
 inline constexpr std::string_view morvahouse = "morvahouse";
 
-// Menus and level screens.
+// The title screen, menus and level screens.
+inline constexpr std::string_view Title = "Title";
 inline constexpr std::string_view Menuselect = "Menuselect";
 inline constexpr std::string_view Menu = "Menu";
 inline constexpr std::string_view Menu2 = "Menu2";

@@ -32,6 +32,8 @@ public:
     void addPersistentCall(PersistentCall call) { onClick_.push_back(std::move(call)); }
     /// A listener added in code; runs after the scene's calls.
     void addListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    /// How many listeners code has added.
+    std::size_t listenerCount() const { return listeners_.size(); }
     /// Removes the listeners added in code (the scene's calls stay, as engines do).
     void removeAllListeners() { listeners_.clear(); }
 

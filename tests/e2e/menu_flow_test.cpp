@@ -112,7 +112,9 @@ protected:
         const fs::path scriptFile = tmp.path() / (name + ".txt");
         const fs::path traceFile = tmp.path() / (name + ".jsonl");
         test::writeFile(scriptFile, script);
-        const test::BinaryRun r = test::runDuskfall("sim --memory --quiet --seed " + std::to_string(seed) + " --seconds " +
+        // The title, past the publisher's screens that come first in the build list.
+        const std::string from = options.find("--scene") == std::string::npos ? " --scene Title" : "";
+        const test::BinaryRun r = test::runDuskfall("sim --memory --quiet" + from + " --seed " + std::to_string(seed) + " --seconds " +
                                                     std::to_string(seconds) + " --script " + test::quoted(scriptFile) +
                                                     " --trace " + test::quoted(traceFile) + options);
         EXPECT_EQ(r.code, 0) << r.out;

@@ -139,7 +139,7 @@ TEST_F(PublisherRun, TheSplashShowsThePolicyOnceAndAgreeingGoesOnToBuildIndexTwo
     EXPECT_TRUE(has(r, "log-switch output=off"));
     EXPECT_TRUE(has(r, "[180] activated object=Splash/policy"));
     EXPECT_TRUE(has(r, "text=policyShow muted=true"));
-    EXPECT_TRUE(has(r, "buildIndex=2\n"));
+    EXPECT_TRUE(has(r, "scene name=Title buildIndex=2\n"));
 }
 
 TEST_F(PublisherRun, TheConsentScreenOpensThePolicyAfterTwoSecondsAndContinuesOnAgree) {
@@ -149,7 +149,29 @@ TEST_F(PublisherRun, TheConsentScreenOpensThePolicyAfterTwoSecondsAndContinuesOn
     EXPECT_TRUE(has(r, "[121] scene name=Policy"));
     EXPECT_TRUE(has(r, "host-call method=SetEmail args=[\"Email\",\"setEmail\",\"-1\"]"));
     EXPECT_TRUE(has(r, "log-switch output=off"));
-    EXPECT_TRUE(has(r, "buildIndex=2\n"));
+    EXPECT_TRUE(has(r, "scene name=Title buildIndex=2\n"));
+}
+
+TEST_F(PublisherRun, TheAppStartsAtTheSplashAndGoesOnThroughTheTitle) {
+    // No --scene: the first of the build list, as the app starts.
+    writeFile(dir / "script.txt",
+              "at 3.5 click \"Splash/policy/Agree\"\n"
+              "at 4 click \"Canvas/HomeButton\"\n"
+              "at 4.5 click \"Canvas/PlayButton\"\n"
+              "at 5 click \"Canvas/PlayButton\"\n");
+    const BinaryRun r = runDuskfall("sim " + store() + " --seconds 8 --script " + quoted(dir / "script.txt"));
+    ASSERT_EQ(r.code, 0) << r.out;
+    const std::string order[] = {"scene name=Splash buildIndex=0", "scene name=Title buildIndex=2", "scene name=Home",
+                                 "scene name=Title buildIndex=2", "scene name=Menuselect"};
+    std::size_t at = 0;
+    for (const std::string& step : order) {
+        SCOPED_TRACE(step);
+        const std::size_t found = r.out.find(step, at);
+        ASSERT_NE(found, std::string::npos) << r.out;
+        at = found + step.size();
+    }
+    // The title's start-up did not hear the app get the focus: the run wrote it.
+    EXPECT_EQ(get("focus"), "1");
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 // time it happened at. Written as text or JSON lines to stdout and, with --trace, as
 // JSON lines to a file. The engine's scene loads, store writes, log lines (also
 // those written while the game has switched its log off: "muted", after a
-// "log-switch" event), objects switched on and off, UI text changes, button clicks, display settings (frame
-// rate, vertical sync, screen sleep, quality level), and the host's calls
-// ("host-call") and answers ("host-answer": delivered or why dropped) are hooked in
-// by `attach`.
+// "log-switch" event), objects switched on and off, UI text changes, button clicks,
+// display settings (frame rate, vertical sync, screen sleep, quality level), and the
+// host's calls ("host-call") and answers ("host-answer": delivered or why dropped)
+// are hooked in by `attach`.
 
 #include <cstdio>
 #include <memory>

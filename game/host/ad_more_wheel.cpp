@@ -24,14 +24,6 @@ struct WheelRow {
 };
 constexpr WheelRow kWheelRows[] = {{96, 1}, {86, 0}, {76, 6}, {66, 5}, {56, 2}, {11, 7}, {4, 4}, {0, 3}};
 
-/// A direct child of that name first, else depth first through the children.
-Transform* findDescendant(Transform& root, std::string_view name) {
-    if (Transform* direct = root.find(name)) return direct;
-    for (int i = 0; i < root.childCount(); ++i)
-        if (Transform* deeper = findDescendant(*root.child(i), name)) return deeper;
-    return nullptr;
-}
-
 /// The wheel's z angle, 0 to 360.
 double zAngle(const Transform& wheel) {
     const double z = std::fmod(static_cast<double>(wheel.localEulerAngles().z), 360.0);
@@ -69,7 +61,7 @@ void AdMore::Spin() {
     log().info("随机到 " + std::to_string(v));
     r_ = segmentFor(v);
     Transform* wheel = 主抽奖->find("wheelVideo");
-    Transform* label = findDescendant(*抽奖, "Text金币");
+    Transform* label = 抽奖->findDescendant("Text金币");
     Text* labelText = label ? label->gameObject().getComponent<Text>() : nullptr;
     if (!wheel || !labelText) {
         log().error(std::string("AdMore: the wheel needs \"wheelVideo\" under \"主抽奖\" and a Text \"Text金币\" in \"") +

@@ -98,6 +98,14 @@ Transform* Transform::find(std::string_view path) const {
     return const_cast<Transform*>(at);
 }
 
+Transform* Transform::findDescendant(std::string_view name) const {
+    if (Transform* direct = find(name)) return direct;
+    for (GameObject* c : owner_->children_)
+        if (!c->isDestroying())
+            if (Transform* deeper = c->transform_.findDescendant(name)) return deeper;
+    return nullptr;
+}
+
 int Transform::siblingIndex() const {
     const GameObject* p = owner_->parent_;
     if (!p) {

@@ -65,6 +65,10 @@ public:
     Transform* child(int index) const;
     /// Child by name, or a path of names separated by '/', inactive children included.
     Transform* find(std::string_view path) const;
+    /// A descendant by name (or path, as `find` reads it), inactive ones included: a
+    /// direct child first, else depth first through the children, each searched the
+    /// same way.
+    Transform* findDescendant(std::string_view name) const;
     int siblingIndex() const;
     void setSiblingIndex(int index);
     bool isChildOf(const Transform& ancestor) const;

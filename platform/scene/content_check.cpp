@@ -261,7 +261,7 @@ private:
         if (lookup.kind == Lookup::Kind::Child) {
             found = own.find(lookup.name);
         } else if (Transform* from = lookup.field.empty() ? &own : own.find(lookup.field)) {
-            found = findDescendant(*from, lookup.name);
+            found = from->findDescendant(lookup.name);
             if (!lookup.field.empty()) where += " in \"" + lookup.field + "\"";
         }
         if (found) return;
@@ -270,14 +270,6 @@ private:
                                                         who(part) + " looks up \"" + lookup.name + "\" " + where +
                                                             ", which it does not have",
                                                         o.chainNames()));
-    }
-
-    static Transform* findDescendant(Transform& root, const std::string& name) {
-        for (int i = 0; i < root.childCount(); ++i)
-            if (root.child(i)->gameObject().name() == name) return root.child(i);
-        for (int i = 0; i < root.childCount(); ++i)
-            if (Transform* deeper = findDescendant(*root.child(i), name)) return deeper;
-        return nullptr;
     }
 
     void missingScenes() {

@@ -207,5 +207,21 @@ TEST(Euler, RotationOrderIsZThenXThenY) {
     EXPECT_TRUE(near(eulerRotation({0, 0, 90}) * vec::right, {0, 1, 0}));     // roll left
 }
 
+TEST(Hierarchy, FindDescendantTakesADirectChildBeforeDeeperOnes) {
+    TestWorld w;
+    GameObject* root = w.make("Root");
+    GameObject* a = w.make("A", root);
+    GameObject* deepInA = w.make("Prize", w.make("Row", a));
+    GameObject* b = w.make("B", root);
+    GameObject* prizeOfB = w.make("Prize", b);
+    b->setActive(false);
+    EXPECT_EQ(root->transform().findDescendant("Prize"), &deepInA->transform()) << "depth first, in child order";
+    EXPECT_EQ(b->transform().findDescendant("Prize"), &prizeOfB->transform()) << "inactive ones too";
+    GameObject* direct = w.make("Prize", root);
+    EXPECT_EQ(root->transform().findDescendant("Prize"), &direct->transform()) << "a direct child first";
+    EXPECT_EQ(root->transform().findDescendant("Nothing"), nullptr);
+    EXPECT_EQ(root->transform().findDescendant("Row/Prize"), &deepInA->transform()) << "a path below a descendant";
+}
+
 }  // namespace
 }  // namespace duskfall::test

@@ -186,7 +186,9 @@ TEST_F(MenuMusic, TheHorrorScreenAndTheWayBackSwitchTracksFromTheStart) {
     EXPECT_NEAR(source->time(), 0, 1e-9);
     EXPECT_EQ(m->objectMusic.get(), musicObject);
     w.seconds(2);
-    m->BackMain();
+    // The load took the screen and its menu; the horror screen's own menu leads back.
+    EXPECT_EQ(scene(), "Menu4");
+    menu()->BackMain();
     EXPECT_EQ(source->clip().get(), normal);
     EXPECT_NEAR(source->time(), 0, 1e-9);
 }

@@ -171,6 +171,8 @@ TEST_P(PropDamageSources, BreaksThePropAsThePlayerOrAsAnNpc) {
     WorldLevel l;
     BreakableObject* crate = l.crate("Crate", kAt);
     crate->sloMoKillChance = 0;
+    // A prop that breaks during a frame is destroyed at its end.
+    Ref<BreakableObject> prop = crate;
     l.settle();
     const std::string source = c.source;
     if (source == "weapon" || source == "npc gunfire") {
@@ -190,7 +192,10 @@ TEST_P(PropDamageSources, BreaksThePropAsThePlayerOrAsAnNpc) {
         l.w.add<Rigidbody>(&crate->gameObject())->setUseGravity(false);
         l.w.frames(3);
     }
-    EXPECT_TRUE(crate->broken) << c.source;
+    // Broken and on its way out, or already gone when frames have run since; the
+    // pop-up the break shows says whose break it was.
+    EXPECT_TRUE(!prop || (prop->broken && prop->isDestroying())) << c.source;
+    EXPECT_EQ(l.scorePopup->activeSelf(), !c.byNpc) << c.source;
     EXPECT_EQ(l.scoreMorvaPopup->activeSelf(), c.byNpc) << c.source;
 }
 

@@ -146,12 +146,16 @@ TEST(ExplosiveChain, AFarBarrelKeepsWhatItTookAndStays) {
 TEST(ExplosiveTargets, OnlyTheFirstBreakablePropInRangeIsAffected) {
     WorldLevel l;
     ExplosiveObject* bomb = l.barrel("Bomb", kBlast);
-    BreakableObject* near1 = l.crate("Crate1", kBlast + Vec3(1, 0, 0));
-    BreakableObject* near2 = l.crate("Crate2", kBlast + Vec3(-1, 0, 0));
+    // A prop that breaks is destroyed at the end of that frame: refs tell which one went.
+    Ref<BreakableObject> near1 = l.crate("Crate1", kBlast + Vec3(1, 0, 0));
+    Ref<BreakableObject> near2 = l.crate("Crate2", kBlast + Vec3(-1, 0, 0));
     l.settle();
     detonateNow(*bomb);
     l.w.seconds(0.3);
-    EXPECT_EQ(int(near1->broken) + int(near2->broken), 1);
+    ASSERT_EQ(int(!near1) + int(!near2), 1) << "one prop broke and went";
+    const BreakableObject& other = near1 ? *near1 : *near2;
+    EXPECT_FALSE(other.broken);
+    EXPECT_EQ(other.hitPoints, 50) << "the other took nothing";
 }
 
 TEST(ExplosiveTargets, ANpcHitZoneTakesAThousandWhateverTheDistanceAndTheHealthTheScaledAmount) {
@@ -190,10 +194,13 @@ TEST(ExplosiveTargets, AMineInRangeGoesOff) {
     mineObject->transform().setPosition(kBlast + Vec3(2, 0, 0));
     l.w.add<SphereCollider>(mineObject)->setTrigger(true);
     auto* mine = l.w.add<LandMine>(mineObject);
+    // A mine that goes off is destroyed at the end of that frame.
+    Ref<LandMine> mineRef = mine;
     l.settle();
+    ASSERT_FALSE(mine->detonated);
     detonateNow(*bomb);
     l.w.seconds(0.25);
-    EXPECT_TRUE(mine->detonated);
+    EXPECT_FALSE(mineRef) << "the mine went off";
 }
 
 TEST(ExplosiveCar, ABlastWrecksACarAtOnceAndAHitOnADrivenCarKillsTheDriver) {
@@ -234,16 +241,18 @@ TEST(ExplosiveRocket, ARocketIgnoresIgnoreRaycastThenGoesOffOnceOnTheFirstOtherC
     l.settle();
     l.w.seconds(0.05);
     ASSERT_TRUE(rocket->rocketon);
+    // Taken now: once the prop breaks, lookups no longer see its components.
+    Collider& crateBox = *crate->getComponent<BoxCollider>();
     rocket->onTriggerEnter(*ghost->getComponent<BoxCollider>());
     EXPECT_FALSE(rocket->detonated);
-    rocket->onTriggerEnter(*crate->getComponent<BoxCollider>());
+    rocket->onTriggerEnter(crateBox);
     EXPECT_TRUE(rocket->detonated);
     EXPECT_TRUE(rocket->explonow);
     EXPECT_TRUE(projectile->hit);
     EXPECT_TRUE(crate->isDestroying()) << "the prop it touched breaks";
     rocket->rocketon = true;
     rocket->detonated = false;
-    rocket->onTriggerEnter(*crate->getComponent<BoxCollider>());
+    rocket->onTriggerEnter(crateBox);
     EXPECT_FALSE(rocket->detonated) << "further contacts are ignored";
 }
 
@@ -317,8 +326,12 @@ TEST(RobotExplosive, ARobotsDeathSetsOffTheExplosiveItCarriesWhichOutlivesTheBod
     const float before = near->hitPoints;
     // A robot loses what it is dealt.
     robot.health->ApplyDamage(200, vec::zero, {0, 0, 30}, &l.level.player->transform(), true, false);
+    // The body is destroyed at the end of the frame: refs see what outlived it.
+    Ref<GameObject> body = robot.object;
+    Ref<ExplosiveObject> bomb = carried;
     l.w.frames(1);
-    EXPECT_TRUE(robot.object->isDestroying() || !l.w.find("Robot")) << "the body is replaced";
+    EXPECT_TRUE(!body || body->isDestroying()) << "the body is replaced";
+    ASSERT_TRUE(bomb) << "the explosive outlives the body";
     EXPECT_EQ(carried->gameObject().parent(), nullptr) << "the explosive left the robot";
     l.w.seconds(0.3);
     EXPECT_TRUE(carried->audioPlayed);

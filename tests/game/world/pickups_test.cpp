@@ -40,9 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
         PrizeCase{true, true, true, {Prize::Morva, Prize::Morva, Prize::Morva, Prize::Zombie}},
         PrizeCase{true, true, false, {Prize::Zombie, Prize::Zombie, Prize::Zombie, Prize::Zombie}}));
 
+// Refs: the box goes once the prize is out, and the items it still holds go with it.
 struct Box {
-    Ammopickupmore* box;
-    GameObject *minigun, *rpg, *morva, *zombie, *morvaIcon, *zombieIcon;
+    Ref<Ammopickupmore> box;
+    Ref<GameObject> minigun, rpg, morva, zombie, morvaIcon, zombieIcon;
 };
 
 Box prizeBox(WorldLevel& l, const Vec3& at = {0, 0.5f, 30}) {
@@ -102,7 +103,7 @@ TEST_P(PrizeBoxByKeys, TheSpinAndThePrizeFollowTheStoreKeys) {
         bool morvaIconShown = false, weaponMoved = false;
         for (int frame = 0; frame < 60 * 10 && l.w.find("PrizeBox"); ++frame) {
             l.w.frames(1);
-            if (b.box->isDestroying()) break;
+            if (!b.box || b.box->isDestroying()) break;
             morvaIconShown |= b.morvaIcon->activeSelf();
             weaponMoved |= b.minigun->activeSelf() || b.rpg->activeSelf();
         }
@@ -110,10 +111,11 @@ TEST_P(PrizeBoxByKeys, TheSpinAndThePrizeFollowTheStoreKeys) {
         EXPECT_EQ(l.w.find("PrizeBox"), nullptr) << c.what << ": the box goes once the prize is out";
         EXPECT_EQ(morvaIconShown, c.morvaIconShows) << c.what;
         EXPECT_EQ(weaponMoved, c.weaponsMove) << c.what;
-        const bool zombieOut = b.zombie->activeSelf() && b.zombie->parent() == nullptr;
-        const bool weaponOut = (b.minigun->parent() == nullptr && b.minigun->compareTag("Usable")) ||
-                               (b.rpg->parent() == nullptr && b.rpg->compareTag("Usable"));
-        const bool morvaOut = b.morva->parent() == nullptr && b.morva->activeSelf();
+        const auto out = [](const Ref<GameObject>& item) { return item && item->parent() == nullptr; };
+        const bool zombieOut = out(b.zombie) && b.zombie->activeSelf();
+        const bool weaponOut =
+            (out(b.minigun) && b.minigun->compareTag("Usable")) || (out(b.rpg) && b.rpg->compareTag("Usable"));
+        const bool morvaOut = out(b.morva) && b.morva->activeSelf();
         EXPECT_EQ(int(zombieOut) + int(weaponOut) + int(morvaOut), 1) << c.what << " seed " << seed;
         if (c.onlyZombies) {
             EXPECT_TRUE(zombieOut) << c.what << " seed " << seed;

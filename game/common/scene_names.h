@@ -34,6 +34,7 @@ inline constexpr std::string_view Level4 = "Level4";
 inline constexpr std::string_view Level5 = "Level5";
 inline constexpr std::string_view Level6 = "Level6";
 inline constexpr std::string_view Loading = "Loading";
+inline constexpr std::string_view Weapons = "Weapons";
 inline constexpr std::string_view Weapons2 = "Weapons2";
 inline constexpr std::string_view Home = "Home";
 inline constexpr std::string_view Policy = "Policy";

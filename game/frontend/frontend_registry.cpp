@@ -4,8 +4,12 @@
 #include "game/frontend/buttoninit.h"
 #include "game/frontend/buyscript.h"
 #include "game/frontend/cameramovements.h"
+#include "game/frontend/horrorsmenu.h"
 #include "game/frontend/maps.h"
 #include "game/frontend/menu.h"
+#include "game/frontend/menu_weapons.h"
+#include "game/frontend/menu_weapons2.h"
+#include "game/frontend/menugraphicspause.h"
 #include "game/frontend/music.h"
 #include "game/frontend/pageposition.h"
 #include "game/frontend/purchaser.h"
@@ -30,6 +34,10 @@ void registerFrontendComponents(ComponentRegistry& registry) {
     registry.add<SliderMenu>("SliderMenu");
     registry.add<Purchaser>("Purchaser");
     registry.add<buyscript>("buyscript");
+    registry.add<horrorsmenu>("horrorsmenu");
+    registry.add<Menugraphicspause>("Menugraphicspause");
+    registry.add<MenuWeapons>("MenuWeapons");
+    registry.add<MenuWeapons2>("MenuWeapons2");
 }
 
 }  // namespace duskfall

@@ -55,6 +55,9 @@
 //     input objects off and loads "Loading" in the same frame while "FREEMODE" is 1;
 //     `aaClose` hides the panel and leaves "FREEMODE" and "Level" as they are
 //   BackMap -> "Menu"; BackLevels -> the level screen of "Map" (none for 6 and up)
+//   aWeapons -> the weapon shop "Weapons" from a level screen (maps 0 to 5 only); the
+//     shop ends in "Loading", so a stored "Level" that is not an open, non-free level
+//     of the stored map becomes the furthest open one of it first
 //   EasyMode, aRobotMode, aMorvaMode, aAlienMode flip "Easy", "Robot", "Morva",
 //     "Alien" (1 when not 1, else 0)
 //
@@ -151,6 +154,8 @@ public:
     // Back buttons.
     void BackMap();
     void BackLevels();
+    /// Opens the weapon shop for a level of the stored map.
+    void aWeapons();
     // Enemy-group toggles.
     void EasyMode();
     void aRobotMode();

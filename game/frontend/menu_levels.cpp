@@ -2,6 +2,7 @@
 // screens with the free-mode confirmation panel, the back buttons and the map
 // screen's enemy-group toggles.
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <utility>
@@ -116,6 +117,22 @@ void Menu::BackLevels() {
     if (!screen.empty()) loadScene(screen);
 }
 
+// --- Weapon shop -------------------------------------------------------------------------
+
+// The shop ends in "Loading", which starts the stored level of the stored map: it must
+// be one the screen's location has open. A level kept from another location (or none,
+// on a fresh store) becomes the furthest open one of this location.
+void Menu::aWeapons() {
+    const int map = prefs().getInt(keys::Map);
+    if (level_screens::screenOfMap(map).empty()) return;
+    const int first = map * level_screens::levelsPerMap + 1;
+    const int last = first + level_screens::levelsPerMap - 2;  // the free-mode slot is not played from here
+    const int furthestOpen = std::clamp(prefs().getInt(keys::LevelUnlock), first, last);
+    const int level = prefs().getInt(keys::Level);
+    if (level < first || level > furthestOpen) prefs().setInt(keys::Level, furthestOpen);
+    loadScene(scenes::Weapons);
+}
+
 // --- Enemy groups ------------------------------------------------------------------------
 
 void Menu::EasyMode() { flip(keys::Easy); }
@@ -200,6 +217,7 @@ void Menu::describe(ClassBuilder<Menu>& c) {
     c.method("aaClose", &Menu::aaClose);
     c.method("BackMap", &Menu::BackMap);
     c.method("BackLevels", &Menu::BackLevels);
+    c.method("aWeapons", &Menu::aWeapons);
     c.method("EasyMode", &Menu::EasyMode);
     c.method("aRobotMode", &Menu::aRobotMode);
     c.method("aMorvaMode", &Menu::aMorvaMode);

@@ -193,7 +193,7 @@ void Menu::describeLookups(ClassBuilder<Menu>& c) {
     c.looksUp(Lookup::object(touch_names::gamepadManager));
     c.looksUp(Lookup::object(touch_names::eventSystem));
     for (std::string_view scene : {scenes::Menuselect, scenes::Menu, scenes::Menu2, scenes::Menu3, scenes::Menu4,
-                                   scenes::Loading})
+                                   scenes::Loading, scenes::Weapons})
         c.looksUp(Lookup::scene(std::string(scene)));
     for (int map = 0; map < static_cast<int>(level_screens::byMap.size()); ++map)
         c.looksUp(Lookup::scene(std::string(level_screens::byMap[static_cast<std::size_t>(map)]))

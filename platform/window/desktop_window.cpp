@@ -11,6 +11,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/display/display.h"
+#include "platform/display/render_settings.h"
 #include "platform/fpskit/camera_rig.h"
 #include "platform/fpskit/input_mapper.h"
 #include "platform/fpskit/mouse_look.h"
@@ -360,7 +361,7 @@ struct DesktopWindow::Impl {
         followDisplay();
         int w = 0, h = 0;
         size(w, h);
-        scene->draw(world, alpha, w, h, Display::of(engine).quality());
+        scene->draw(world, alpha, w, h, Display::of(engine).quality(), RenderSettings::of(engine).ambientLight());
         ui->draw(layout, world, alpha, CanvasMapping::forWindow(h, engine.screen()), w, h);
         overlay->draw(stats);
         const double took = seconds(WallClock::now() - start);

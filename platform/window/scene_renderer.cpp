@@ -30,12 +30,13 @@ void main() {
 })";
 
 // Flat shading from the triangle's own plane, turned toward the eye, one light from
-// above and a little behind, and squared-exponential fog.
+// above and a little behind plus the ambient light, and squared-exponential fog.
 constexpr char kFragment[] = R"(#version 330 core
 in vec3 vWorld;
 uniform vec3 uColor;
 uniform vec3 uEye;
 uniform vec3 uLight;
+uniform vec3 uAmbient;
 uniform vec3 uFog;
 uniform float uFogDensity;
 out vec4 fragColor;
@@ -43,7 +44,7 @@ void main() {
     vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
     vec3 toEye = uEye - vWorld;
     if (dot(n, toEye) < 0.0) n = -n;
-    float lit = 0.3 + 0.7 * max(dot(n, -uLight), 0.0);
+    vec3 lit = uAmbient + vec3(0.7 * max(dot(n, -uLight), 0.0));
     float d = length(toEye) * uFogDensity;
     float fog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
     fragColor = vec4(mix(uColor * lit, uFog, fog), 1.0);
@@ -85,7 +86,7 @@ Mat4 viewMatrix(const Pose& camera) {
 
 struct SceneRenderer::Gpu {
     GLuint program = 0;
-    GLint model = -1, viewProj = -1, color = -1, eye = -1, light = -1, fog = -1, fogDensity = -1;
+    GLint model = -1, viewProj = -1, color = -1, eye = -1, light = -1, ambient = -1, fog = -1, fogDensity = -1;
     GpuMesh cube, sphere, cylinder;
     int segments = 0;
     std::unordered_map<std::uintptr_t, GpuMesh> meshes;
@@ -142,6 +143,7 @@ SceneRenderer::SceneRenderer() : gpu_(std::make_unique<Gpu>()) {
     g.color = uniformLocation(g.program, "uColor");
     g.eye = uniformLocation(g.program, "uEye");
     g.light = uniformLocation(g.program, "uLight");
+    g.ambient = uniformLocation(g.program, "uAmbient");
     g.fog = uniformLocation(g.program, "uFog");
     g.fogDensity = uniformLocation(g.program, "uFogDensity");
     g.cube = upload(cubeTriangles());
@@ -173,7 +175,8 @@ void SceneRenderer::prepareTarget(int width, int height, float scale) {
     glViewport(0, 0, w, h);
 }
 
-void SceneRenderer::draw(const DrawList& list, float alpha, int width, int height, const QualityLevel& quality) {
+void SceneRenderer::draw(const DrawList& list, float alpha, int width, int height, const QualityLevel& quality,
+                         const Color& ambient) {
     Gpu& g = *gpu_;
     triangles_ = 0;
     g.buildRound(quality.roundSegments);
@@ -195,6 +198,7 @@ void SceneRenderer::draw(const DrawList& list, float alpha, int width, int heigh
                                                  std::max(cam.nearClip + 0.1f, cam.farClip));
         const Vec3 light = glm::normalize(Vec3{-0.35f, -1.0f, -0.25f});
         glUniform3fv(g.light, 1, glm::value_ptr(light));
+        glUniform3f(g.ambient, ambient.r, ambient.g, ambient.b);
         glUniform3f(g.fog, kFog.r, kFog.g, kFog.b);
         glUniform1f(g.fogDensity, kFogDensity);
         drawItems(list, alpha, projection * viewMatrix(eyePose), eyePose.position);

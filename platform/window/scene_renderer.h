@@ -1,6 +1,6 @@
 #pragma once
-// SceneRenderer: draws a DrawList: every shape flat shaded by one light from above,
-// fading into the fog with distance (the fog is the colour the view is cleared to),
+// SceneRenderer: draws a DrawList: every shape flat shaded by one light from above
+// and the scene's ambient light (render_settings.h), fading into the fog with distance (the fog is the colour the view is cleared to),
 // then the player's weapon over it in view space. Needs a current OpenGL 3.3 core
 // context for its whole life.
 //
@@ -35,8 +35,9 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     /// Draws the world at `alpha` (0: the previous simulated frame, 1: the last one)
-    /// over the whole `width` x `height` window.
-    void draw(const DrawList& list, float alpha, int width, int height, const QualityLevel& quality);
+    /// over the whole `width` x `height` window, lit by the sun and `ambient`.
+    void draw(const DrawList& list, float alpha, int width, int height, const QualityLevel& quality,
+              const Color& ambient);
 
     /// Triangles drawn by the last `draw`.
     std::size_t trianglesDrawn() const { return triangles_; }

@@ -48,7 +48,9 @@ void ProgressBarScript::UpdateDisplay(float value) {
 bool ProgressBarScript::grow(float amount) {
     // The fill as a share of the full bar, plus the step.
     UpdateDisplay(fill() / maxWidth + amount);
-    return fill() >= maxWidth - fullTolerance * maxWidth;
+    if (fill() < maxWidth - fullTolerance * maxWidth) return false;
+    UpdateDisplay(1);
+    return true;
 }
 
 void ProgressBarScript::AddValue(float amount) {

@@ -20,8 +20,8 @@
 // change, r s after enabling, is a hiding. All waits are scaled time: bullet time
 // stretches them and a pause stops them.
 //
-// The bar is full from within 1e-5 of `maxWidth`, so that n steps of 1/n fill it in n
-// hits despite float rounding. The fill only grows. Each call once full writes "Slender" again or starts another
+// The bar is full (and shows full) from within 1e-5 of `maxWidth`, so that n steps of
+// 1/n fill it in n hits despite float rounding. The fill only grows. Each call once full writes "Slender" again or starts another
 // `deadkid`; destroying a figure already gone does nothing; a level without a "kid1"
 // object stops `deadkid` at its first step (no lose panel).
 

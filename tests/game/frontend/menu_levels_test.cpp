@@ -244,3 +244,46 @@ TEST_F(MapsMarks, LevelUnlockAboveSixtyReadsSixtyOne) {
 
 }  // namespace
 }  // namespace duskfall::test
+
+namespace duskfall::test {
+namespace {
+
+TEST_F(MenuLevels, TheShopButtonOpensTheShopForAnOpenLevelOfTheStoredLocation) {
+    w.defineScene("Weapons", [](SceneBuild& s) { s.make("Screen"); });
+    const struct {
+        const char* name;
+        int map, level, unlock;
+        int levelAfter;
+    } cases[] = {
+        {"a fresh store", 0, 0, 1, 1},
+        {"an open level of the location is kept", 0, 3, 5, 3},
+        {"a locked one becomes the furthest open", 0, 7, 5, 5},
+        {"a level of another location", 1, 3, 15, 15},
+        {"everything open: the last before the free slot", 1, 3, 61, 19},
+        {"a location not reached yet: its first level", 2, 0, 5, 21},
+        {"the free-mode slot is not played from here", 0, 10, 61, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.loadScene("Levels");
+        w.setInt(keys::Map, c.map);
+        w.setInt(keys::Level, c.level);
+        w.setInt(keys::LevelUnlock, c.unlock);
+        call("aWeapons");
+        EXPECT_EQ(w.getInt(keys::Level), c.levelAfter);
+        w.frames(3);
+        EXPECT_EQ(scene(), "Weapons");
+    }
+    // Maps without a level screen have no shop button.
+    w.loadScene("Menu4");
+    w.setInt(keys::Map, 12);
+    w.setInt(keys::Level, 1);
+    writes.clear();
+    call("aWeapons");
+    w.frames(3);
+    EXPECT_EQ(scene(), "Menu4");
+    EXPECT_TRUE(writes.all().empty());
+}
+
+}  // namespace
+}  // namespace duskfall::test

@@ -24,8 +24,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-/// The level fixture with the pause menu on its pause object: the pause screen, its
-/// main panel and the confirmation, as the level HUD lays them out.
+/// The level fixture with the pause menu on its pause object (the fixture lays out the
+/// pause screen, its main panel and the confirmation as the level HUD does).
 class PauseMenu : public ::testing::Test {
 protected:
     TestWorld w;
@@ -44,11 +44,9 @@ protected:
         if (!modeKey.empty()) w->prefs().setInt(modeKey, 1);
         LevelOptions options;
         options.extra = [this](SceneBuild& s, LevelRig& r) {
-            screen = s.make("Screen", r.pausemenu);
-            screen->setActive(false);
-            mainPanel = s.make("Main", screen);
-            noback = s.make("NoBack", screen);
-            noback->setActive(false);
+            screen = r.pauseScreen;
+            mainPanel = r.pauseMain;
+            noback = r.pauseNoBack;
             pause = s.add<Menugraphicspause>(r.pausemenu);
             pause->main = mainPanel;
             pause->noback = noback;

@@ -128,6 +128,25 @@ GameObject* morvaFigure(SceneBuild& s, std::size_t index) {
     return figure;
 }
 
+// The pause menu's screen: the main panel and the confirmation, each a column of texts
+// and buttons (its Menugraphicspause a suite adds itself).
+void buildPauseMenu(SceneBuild& s, LevelRig& r) {
+    auto button = [&](const char* name, GameObject* parent) {
+        GameObject* b = s.make(name, parent);
+        s.add<RectTransform>(b);
+        line(s, "Label", b);
+    };
+    r.pauseScreen = inactive(s, "Screen", r.pausemenu);
+    r.pauseMain = s.make("Main", r.pauseScreen);
+    line(s, "Title", r.pauseMain);
+    for (const char* name : {"ContinueButton", "RestartButton", "MenuButton"}) button(name, r.pauseMain);
+    line(s, "QualityLabel", r.pauseMain);
+    for (const char* name : {"LowButton", "MediumButton", "HighButton"}) button(name, r.pauseMain);
+    r.pauseNoBack = inactive(s, "NoBack", r.pauseScreen);
+    line(s, "Question", r.pauseNoBack);
+    for (const char* name : {"YesButton", "NoButton"}) button(name, r.pauseNoBack);
+}
+
 void buildHud(SceneBuild& s, LevelRig& r) {
     r.hud = s.make("HUD");
     r.dinoCounter = s.make("DinoCounter", r.hud);
@@ -149,6 +168,7 @@ void buildHud(SceneBuild& s, LevelRig& r) {
     r.title->setText("scene title");
 
     r.pausemenu = inactive(s, "PauseMenu", r.hud);
+    buildPauseMenu(s, r);
     r.bulletON = inactive(s, "BulletON", r.hud);
     r.bulletOFF = inactive(s, "BulletOFF", r.hud);
     r.lifeBar = inactive(s, "LifeBar", r.hud);

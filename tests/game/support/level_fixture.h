@@ -38,7 +38,9 @@
 //                             "Time" and the buttons "RetryButton", "BackButton" /
 //                             "NextButton" (inactive, with a "Label")
 //     "Begin"/"Frame"/"Title" the intro panel (inactive); "Title" carries the Text
-//     "PauseMenu", "BulletON", "BulletOFF"   (inactive)
+//     "PauseMenu"             the pause menu (inactive): "Screen" (inactive) with
+//                             "Main" (texts and buttons) and "NoBack" (inactive)
+//     "BulletON", "BulletOFF" (inactive)
 //     "LifeBar"/"Fill"        the life bar; "Fill" carries the Image (inactive)
 //     "Morvas"/"Count"        the Morva counter (inactive)
 //     "KillPopup", "KillPopupNpc"   score pop-ups (inactive): "Frame"/"Text"
@@ -142,6 +144,10 @@ struct LevelRig {
     GameObject* begin = nullptr;
     Text* title = nullptr;
     GameObject* pausemenu = nullptr;
+    /// The pause menu's screen (its first child, inactive), main panel and confirmation.
+    GameObject* pauseScreen = nullptr;
+    GameObject* pauseMain = nullptr;
+    GameObject* pauseNoBack = nullptr;
     GameObject* bulletON = nullptr;
     GameObject* bulletOFF = nullptr;
     GameObject* lifeBar = nullptr;

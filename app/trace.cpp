@@ -8,6 +8,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/json.h"
 #include "platform/display/display.h"
+#include "platform/fpskit/camera_rig.h"
+#include "platform/fpskit/weapon_controller.h"
 #include "platform/host/host.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/ui_events.h"
@@ -30,6 +32,7 @@ void Trace::attach(Engine& engine) {
     engine_ = &engine;
     engine.scenes().addLoadObserver([this](const Scene& s) {
         event("scene", Value::object({{"name", s.name}, {"buildIndex", s.buildIndex}}));
+        loadout();
     });
     engine.prefs().addObserver([this](const std::string& key, const PrefValue& v) {
         event("store", Value::object({{"key", key},
@@ -55,6 +58,19 @@ void Trace::attach(Engine& engine) {
     engine.log().addMutedSink([this](const LogLine& line) {
         event("log", Value::object({{"level", logLevelName(line.level)}, {"text", line.text}, {"muted", true}}));
     });
+}
+
+// A level scene's weapons as it starts: the objective tracker has equipped the loadout
+// (and added its upgrades) when the scene woke up, before this runs.
+void Trace::loadout() {
+    const CameraRig* rig = CameraRig::find(*engine_);
+    const GameObject* root = rig && rig->weaponObj ? rig->weaponObj.get() : nullptr;
+    if (!root) return;
+    Value::Array weapons;
+    for (const WeaponController* w : root->getComponentsInChildren<WeaponController>(true))
+        if (w->haveWeapon)
+            weapons.push_back(Value::object({{"weapon", w->gameObject().name()}, {"ammo", w->ammo}, {"damage", w->damage}}));
+    event("loadout", Value::object({{"weapons", Value(std::move(weapons))}}));
 }
 
 void Trace::attachHost(Host& host) {

@@ -4,9 +4,10 @@
 // JSON lines to a file. The engine's scene loads, store writes, log lines (also
 // those written while the game has switched its log off: "muted", after a
 // "log-switch" event), objects switched on and off, UI text changes, button clicks,
-// display settings (frame rate, vertical sync, screen sleep, quality level), and the
-// host's calls ("host-call") and answers ("host-answer": delivered or why dropped)
-// are hooked in by `attach`.
+// display settings (frame rate, vertical sync, screen sleep, quality level), the
+// loadout a level starts with ("loadout": each carried weapon with its ammunition and
+// damage), and the host's calls ("host-call") and answers ("host-answer": delivered
+// or why dropped) are hooked in by `attach`.
 
 #include <cstdio>
 #include <memory>
@@ -41,6 +42,9 @@ public:
 
 private:
     void attachHost(Host& host);
+    /// A "loadout" event: the weapons the player carries, with their ammunition and
+    /// damage, when a level scene has loaded.
+    void loadout();
     std::string textLine(const Value& e) const;
     Options options_;
     Engine* engine_ = nullptr;

@@ -19,8 +19,8 @@
 namespace duskfall::test {
 namespace {
 
-const char* const kMenuScenes[] = {"Title",  "Menuselect", "Menu",   "Menu2",  "Menu3",  "Menu4",
-                                   "Levels", "Level2",     "Level3", "Level4", "Level5", "Level6"};
+const char* const kMenuScenes[] = {"Title",  "Menuselect", "Menu",   "Menu2",  "Menu3",  "Menu4",   "Levels",
+                                   "Level2", "Level3",     "Level4", "Level5", "Level6", "Weapons", "Weapons2"};
 const char* const kLevelScreens[] = {"Levels", "Level2", "Level3", "Level4", "Level5", "Level6"};
 
 class ShippedMenus : public ::testing::Test {

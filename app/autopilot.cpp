@@ -8,6 +8,7 @@
 #include "game/common/game_mode.h"
 #include "game/common/store_keys.h"
 #include "game/enemies/ai.h"
+#include "game/frontend/menugraphicspause.h"
 #include "game/level/dinosaur_count.h"
 #include "game/world/breakable_object.h"
 #include "game/world/explosive_object.h"
@@ -104,6 +105,10 @@ void Autopilot::listWorldObjects() {
     for (BreakableObject* prop : engine().findAll<BreakableObject>()) props_.emplace_back(prop);
     for (ExplosiveObject* explosive : engine().findAll<ExplosiveObject>()) explosives_.emplace_back(explosive);
     prop_ = nullptr;
+    pauseMenu_ = engine().findFirst<Menugraphicspause>(true);
+    levelSince_ = time().unscaledTime();
+    pausedSince_ = -1;
+    pausedThisLevel_ = false;
 }
 
 BreakableObject* Autopilot::nearestProp(const Vec3& from) {
@@ -261,10 +266,41 @@ void Autopilot::pressResultButton() {
     }
 }
 
+bool Autopilot::handlePause(const Rig& rig, bool haveRig) {
+    const Menugraphicspause* menu = pauseMenu_.get();
+    const bool open = menu && menu->gameObject().activeInHierarchy() && time().timeScale() <= 0;
+    const double now = time().unscaledTime();
+    if (open) {
+        pausedThisLevel_ = true;
+        if (haveRig) idle(rig);
+        if (pausedSince_ < 0) pausedSince_ = now;
+        // A continue while the focus is still gone would only pause again.
+        if (now - pausedSince_ >= resumeDelay && prefs().getInt(keys::focus) != 0) pressContinue();
+        return true;
+    }
+    pausedSince_ = -1;
+    // The player state ignores the press in its first seconds: press until it opens.
+    if (menu && haveRig && pauseAfter >= 0 && !pausedThisLevel_ && now - levelSince_ >= pauseAfter)
+        rig.input->tap(InputButton::Pause);
+    return false;
+}
+
+void Autopilot::pressContinue() {
+    for (Button* button : pauseMenu_->gameObject().getComponentsInChildren<Button>())
+        for (const PersistentCall& call : button->onClick())
+            if (call.method == "Continue" && button->isActiveAndEnabled() && button->interactable()) {
+                button->click();
+                pausedSince_ = -1;
+                return;
+            }
+}
+
 void Autopilot::update() {
     Rig rig;
     if (!cameraRig_) cameraRig_ = CameraRig::find(engine());
     const bool haveRig = playerRigOf(cameraRig_.get(), rig);
+    listWorldObjects();
+    if (handlePause(rig, haveRig)) return;
     if (prefs().getInt(keys::EndLevel) == 1) {
         if (haveRig) idle(rig);
         if (resultSeenAt_ < 0) resultSeenAt_ = time().unscaledTime();
@@ -275,7 +311,6 @@ void Autopilot::update() {
     if (!haveRig) return;
 
     const Vec3 position = rig.player->transform().position();
-    listWorldObjects();
     if (fleeBlast(rig, position)) return;
     NpcBrainLink* target = nearestHostile(position);
     const float npcDistance =

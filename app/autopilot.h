@@ -20,7 +20,12 @@
 //    for semi-automatic weapons; an empty one is swapped for the next); blocked, it
 //    walks on, and steps aside when walking gets it nowhere;
 //  - the result panel: once "EndLevel" is 1 and the win or lose panel shows, it clicks
-//    that panel's first active, interactable button after `resultDelay` seconds.
+//    that panel's first active, interactable button after `resultDelay` seconds;
+//  - the pause menu: `pauseAfter` real seconds into each level it presses pause once
+//    (as a player would, so not before the player state's first three seconds are
+//    over); while the level's pause menu is open, whoever opened it (the autopilot, a
+//    script, a lost focus), it lets go of everything and presses the menu's continue
+//    button after `resumeDelay` real seconds, once the app has the focus again.
 //
 // Every decision depends only on the simulated state, so runs stay reproducible.
 
@@ -40,6 +45,7 @@ class Engine;
 class ExplosiveObject;
 class GameObject;
 class InputMapper;
+class Menugraphicspause;
 class MouseLook;
 class NpcBrainLink;
 class NpcRegistry;
@@ -69,6 +75,8 @@ public:
     float morvaPenalty = 8;  ///< metres added to a Morva figure's distance when choosing
     double resultDelay = 2;  ///< real seconds before it clicks a result button
     double propPatience = 15;  ///< scaled seconds it spends on one prop at most
+    double pauseAfter = -1;  ///< real seconds into each level at which it pauses once; < 0 never
+    double resumeDelay = 2;  ///< real seconds a pause lasts before it presses continue
 
     void update() override;
 
@@ -92,12 +100,19 @@ private:
     float sideStep(const Rig& rig);
     void pullTrigger(const Rig& rig, bool want);
     void pressResultButton();
+    /// The pause menu's part; true while the level is paused (nothing else to do).
+    bool handlePause(const Rig& rig, bool haveRig);
+    void pressContinue();
     void idle(const Rig& rig);
 
     double resultSeenAt_ = -1;
     Ref<CameraRig> cameraRig_;
     Ref<NpcRegistry> registry_;
     int listedScene_ = 0;
+    Ref<Menugraphicspause> pauseMenu_;
+    double levelSince_ = 0;
+    double pausedSince_ = -1;
+    bool pausedThisLevel_ = false;
     std::vector<Ref<BreakableObject>> props_;
     std::vector<Ref<ExplosiveObject>> explosives_;
     Ref<BreakableObject> prop_;

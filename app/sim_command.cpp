@@ -76,6 +76,9 @@ void addSimCommand(CLI::App& app, SimOptions& o) {
     sim->add_option("--trace-state", o.traceStateEvery, "Every K frames, a hash of the whole world state in the trace (--replay names what differs)")->check(CLI::PositiveNumber);
     sim->add_flag("--trace-ai", o.traceAi, "The NPCs' behaviour changes, targets, sight and hearing, paths and deaths in the trace");
     sim->add_flag("--autopilot", o.autopilot, "A bot plays: walks to the nearest hostile NPC, aims, fires, presses the result panel's first button");
+    sim->add_option("--autopilot-pause", o.autopilotPause,
+                    "The bot opens the pause menu this many seconds into each level and continues 2 s later")
+        ->check(CLI::NonNegativeNumber);
 }
 
 RunPlan planFromOptions(const SimOptions& o) {
@@ -87,6 +90,7 @@ RunPlan planFromOptions(const SimOptions& o) {
     plan.until = o.until;
     plan.content = o.content;
     plan.autopilot = o.autopilot;
+    plan.autopilotPause = o.autopilotPause;
     plan.dumpNavFile = o.dumpNavFile;
     plan.traceStateEvery = o.traceStateEvery;
     plan.traceAi = o.traceAi;

@@ -30,6 +30,7 @@ struct SimOptions {
     bool json = false;
     bool quiet = false;
     bool autopilot = false;
+    double autopilotPause = -1;        ///< --autopilot-pause S: the bot pauses S s into each level
     std::string dumpNavFile;           ///< SVG of the navigation mesh and agent paths at the end
     std::string hostFile;              ///< host script: how the host activity answers (scripted_host.h)
     std::string setClock;              ///< the device clock at the start ("2024-02-04T10:00:00+08:00" or "now")

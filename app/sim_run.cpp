@@ -92,6 +92,10 @@ public:
             return;
         }
         if (a.verb == "focus") return engine_.setApplicationFocus(a.number == 1);
+        if (a.verb == "load") {
+            if (!engine_.scenes().hasScene(a.target)) return failed(a, "not in the build list");
+            return engine_.scenes().loadScene(a.target);
+        }
         DriveResult r = DriveResult::NotFound;
         if (a.verb == "hold") r = input_.hold(a.target, a.duration);
         else if (a.verb == "tap") r = input_.tap(a.target);
@@ -192,6 +196,7 @@ Value RunPlan::toValue(const PreferenceStore& initialStore) const {
                                {"store", storeDump(initialStore)}});
     if (traceStateEvery > 0) run.set("traceState", traceStateEvery);
     if (traceAi) run.set("traceAi", true);
+    if (autopilotPause >= 0) run.set("autopilotPause", autopilotPause);
     return run;
 }
 
@@ -226,6 +231,8 @@ RunPlan RunPlan::fromValue(const Value& run, PreferenceStore& store) {
     if (const Value* k = run.find("traceState"))
         plan.traceStateEvery = static_cast<int>(intIn(k, 1, INT32_MAX, "state hash interval"));
     if (const Value* a = run.find("traceAi"); a && a->isBool()) plan.traceAi = a->asBool();
+    if (const Value* p = run.find("autopilotPause"); p && p->isNumber() && p->asNumber() >= 0)
+        plan.autopilotPause = p->asNumber();
     if (const Value* sets = run.find("set"); sets && sets->isArray())
         for (const Value& s : sets->asArray()) {
             ScriptAction a;
@@ -309,7 +316,7 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     const std::string titleScene = content.buildIndex(std::string(scenes::Title)) >= 0 ? std::string(scenes::Title) : *firstScene;
     if (scene != titleScene) engine.prefs().setInt(keys::focus, 1);
     for (const ScriptAction& s : plan.sets) writeKey(engine, s);
-    if (plan.autopilot) Autopilot::install(engine);
+    if (plan.autopilot) Autopilot::install(engine).pauseAfter = plan.autopilotPause;
     try {
         engine.scenes().loadNow(scene);
     } catch (const ContentError& e) {

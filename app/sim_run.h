@@ -39,6 +39,7 @@ struct RunPlan {
     std::string scriptName = "script";
     std::string content;                  ///< content folder
     bool autopilot = false;               ///< the bot plays
+    double autopilotPause = -1;           ///< the bot pauses this many real seconds into each level; < 0 never
     int traceStateEvery = 0;              ///< a "state" event (world hash) every this many frames; 0: none
     bool traceAi = false;                 ///< NPC decisions as "ai" events
     std::string dumpNavFile;              ///< not recorded: an output of this run only

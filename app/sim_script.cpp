@@ -128,8 +128,11 @@ std::vector<ScriptAction> parseScript(const std::string& text, const std::string
                 a.dx = signedNumber(w[4].first, "a distance in UI units");
                 a.dy = signedNumber(w[5].first, "a distance in UI units");
                 a.duration = number(w[6].first, "a drag time in seconds");
+            } else if (a.verb == "load") {
+                need(1, "load SCENE");
+                a.target = w[3].first;
             } else {
-                throw ScriptError("unknown action \"" + a.verb + "\" (hold, tap, click, aim, set, clock, field, focus, drag)");
+                throw ScriptError("unknown action \"" + a.verb + "\" (hold, tap, click, aim, set, clock, field, focus, drag, load)");
             }
             actions.push_back(std::move(a));
         } catch (const ScriptError& e) {

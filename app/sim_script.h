@@ -14,6 +14,8 @@
 //                                 or a quoted string); no event shows it
 //   at 7   focus 0                the app loses the focus (1: gains it)
 //   at 8   drag "Scroll View" -300 0 0.4   swipe a scroll view by (-300, 0) UI units in 0.4 s
+//   at 0   load Weapons           open a scene of the build list, as a menu button would
+//                                 (a balance run's shop before its level)
 //
 // Times are seconds of unscaled run time (finite, >= 0), so a script can act while
 // the game is paused. Actions due in the same frame run in file order, before the frame.
@@ -28,8 +30,8 @@ namespace duskfall {
 
 struct ScriptAction {
     double at = 0;
-    std::string verb;               ///< hold, tap, click, aim, set, clock, field, focus, drag
-    std::string target;             ///< button name, object path, store key or clock setting
+    std::string verb;               ///< hold, tap, click, aim, set, clock, field, focus, drag, load
+    std::string target;             ///< button name, object path, store key, clock setting or scene
     std::string member;             ///< Class.field for field
     std::string text;               ///< a string value for set
     bool isString = false;

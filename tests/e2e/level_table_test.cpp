@@ -72,7 +72,9 @@ const Row kRows[] = {
     {"urban_nonstop", 5, "urban", 1, kNonStop, 700, R"(目标分数: 700\n 天 1 无尽)", false},
     {"urban_survival", 5, "urban", 1, kSurvival, 700, R"(目标分数: 700\n 波 1)", true},
     {"bunker_assault", 6, "bunker", 1, kAssault, 5, R"(目标分数: 5\n 秘密基地区域 1)", true},
-    {"cementery_assault", 7, "cementery", 1, kAssault, 5, R"(目标分数: 5\n 墓地区域 1)", true},
+    // The cemetery's NPCs come from far: zone 1 and 2 can be won before one reaches the
+    // player, so its row plays zone 3.
+    {"cementery_assault", 7, "cementery", 3, kAssault, 15, R"(目标分数: 15\n 墓地区域 3)", true},
     {"space_assault", 8, "space", 1, kAssault, 5, R"(目标分数: 5\n 外星飞船区域 1)", true},
     {"totalbank_destruction", 9, "totalbank", 1, kDestruction, 1100, R"(目标分数: 1100\n 银行等级 1)", true},
     {"totalpirates_destruction", 10, "totalpirates", 1, kDestruction, 1100, R"(目标分数: 1100\n 海盗等级 1)", true},

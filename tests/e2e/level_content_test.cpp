@@ -134,6 +134,11 @@ TEST(LevelContent, EachNpcKindIsAPrefabWithItsFlagsHitZonesAndParts) {
         {"Alien", "alien", 3, false, true, false}, {"Morva", "morva", 3, false, true, true},
         {"Swat", "swat", 2, false, true, true},    {"Brian", "brian", 1, false, false, false},
         {"GolfCart", "golfcar", 0, true, false, false},
+        // The horror map's figures and its child (a bystander of no side).
+        {"MorvaRemake", "morva", 3, false, true, true}, {"Grandpa", "", 3, false, true, false},
+        {"Redodered", "", 3, false, true, false},      {"Nosferatu", "", 3, false, true, false},
+        {"Spider", "", 3, false, true, false},         {"SpiderMom", "", 3, false, true, false},
+        {"Kid", "", 0, false, false, false},
     };
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.prefab);

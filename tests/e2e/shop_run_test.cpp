@@ -12,74 +12,13 @@
 #include <vector>
 
 #include "app/balance_plan.h"
-#include "app/sim_run.h"
-#include "app/trace.h"
-#include "platform/core/value.h"
-#include "platform/prefs/preference_store.h"
+#include "tests/e2e/in_process_run.h"
 
 namespace duskfall {
 namespace {
 
-/// One headless run in process, its trace kept.
-struct ShopRun {
-    std::vector<Value> events;
-    RunResult result;
-
-    static ShopRun of(RunPlan plan) {
-        ShopRun r;
-        Trace trace({false, false, ""});
-        trace.open();
-        r.result = runOnce(plan, std::make_shared<MemoryPreferenceStore>(), trace);
-        r.events = trace.events();
-        return r;
-    }
-    static std::string kind(const Value& e) { return e.find("event")->asString(); }
-    static std::string str(const Value& e, const char* field) {
-        const Value* v = e.find(field);
-        return v && v->isString() ? v->asString() : std::string();
-    }
-    std::vector<const Value*> all(const std::string& k) const {
-        std::vector<const Value*> out;
-        for (const Value& e : events)
-            if (kind(e) == k) out.push_back(&e);
-        return out;
-    }
-    /// Store writes of `key`, in order.
-    std::vector<std::int64_t> writes(const std::string& key) const {
-        std::vector<std::int64_t> out;
-        for (const Value* e : all("store"))
-            if (str(*e, "key") == key && e->find("value")->isInt()) out.push_back(e->find("value")->asInt());
-        return out;
-    }
-    /// The damage and ammunition of `weapon` in the first level's loadout; -1 when it
-    /// is not carried.
-    std::pair<std::int64_t, std::int64_t> carried(const std::string& weapon) const {
-        const auto loadouts = all("loadout");
-        if (loadouts.empty()) return {-1, -1};
-        for (const Value& w : loadouts.front()->find("weapons")->asArray())
-            if (str(w, "weapon") == weapon) return {w.find("damage")->asInt(), w.find("ammo")->asInt()};
-        return {-1, -1};
-    }
-    std::vector<std::string> texts(const std::string& object) const {
-        std::vector<std::string> out;
-        for (const Value* e : all("text"))
-            if (str(*e, "object") == object) out.push_back(str(*e, "text"));
-        return out;
-    }
-    int indexOf(const std::string& k, const std::string& field, const std::string& value) const {
-        for (std::size_t i = 0; i < events.size(); ++i)
-            if (kind(events[i]) == k && str(events[i], field.c_str()) == value) return static_cast<int>(i);
-        return -1;
-    }
-};
-
-ScriptAction set(const std::string& key, int value) {
-    ScriptAction a;
-    a.verb = "set";
-    a.target = key;
-    a.number = value;
-    return a;
-}
+using test::InProcessRun;
+using test::set;
 
 RunPlan shopPlan(int gold, const std::string& script, double seconds) {
     RunPlan p;
@@ -99,20 +38,20 @@ const char* const kLoadoutScript =
     "at 0.8 click \"Canvas/BuyKatanaButton\"\n"
     "at 0.9 click \"Canvas/KatanaSelect\"\n";
 
-TEST(ShopRunTest, AScriptsLoadoutIsWhatTheLevelStartsWithUpgradesIncluded) {
+TEST(InProcessRunTest, AScriptsLoadoutIsWhatTheLevelStartsWithUpgradesIncluded) {
     // The same two weapons chosen without a purchase: their damage as the level gives it.
     RunPlan bare;
     bare.scene = "Loading";
     bare.seconds = 3;
     bare.sets = {set("Map", 0), set("Level", 1), set("Easy", 1), set("Weapon", 3), set("Weapon2", 9)};
-    const ShopRun plain = ShopRun::of(bare);
+    const InProcessRun plain = InProcessRun::of(bare);
     const auto [shotgunDamage, shotgunAmmo] = plain.carried("Shotgun");
     ASSERT_GT(shotgunDamage, 0);
 
     RunPlan shop = shopPlan(7000, kLoadoutScript, 600);
     shop.until = "result";
     shop.autopilot = true;
-    const ShopRun r = ShopRun::of(shop);
+    const InProcessRun r = InProcessRun::of(shop);
     // The shop's prices, then the level start writing its target over the gold.
     const auto gold = r.writes("Gold");
     ASSERT_GE(gold.size(), 6u);
@@ -124,7 +63,7 @@ TEST(ShopRunTest, AScriptsLoadoutIsWhatTheLevelStartsWithUpgradesIncluded) {
 
     const std::vector<std::string> scenes = [&] {
         std::vector<std::string> out;
-        for (const Value* e : r.all("scene")) out.push_back(ShopRun::str(*e, "name"));
+        for (const Value* e : r.all("scene")) out.push_back(InProcessRun::str(*e, "name"));
         return out;
     }();
     ASSERT_THAT(scenes, ::testing::ElementsAre("Weapons", "Weapons2", "Loading", "House"));
@@ -132,7 +71,7 @@ TEST(ShopRunTest, AScriptsLoadoutIsWhatTheLevelStartsWithUpgradesIncluded) {
     ASSERT_EQ(r.all("loadout").size(), 1u);
     const auto& weapons = r.all("loadout").front()->find("weapons")->asArray();
     std::vector<std::string> names;
-    for (const Value& w : weapons) names.push_back(ShopRun::str(w, "weapon"));
+    for (const Value& w : weapons) names.push_back(InProcessRun::str(w, "weapon"));
     EXPECT_THAT(names, ::testing::ElementsAre("Unarmed", "Shotgun", "Katana"));
     EXPECT_EQ(r.carried("Shotgun"), std::pair(shotgunDamage + 10, shotgunAmmo));
     EXPECT_EQ(r.carried("Katana"), plain.carried("Katana"));
@@ -140,8 +79,8 @@ TEST(ShopRunTest, AScriptsLoadoutIsWhatTheLevelStartsWithUpgradesIncluded) {
     EXPECT_TRUE(r.result.game.outcome == "win" || r.result.game.outcome == "loss") << r.result.game.outcome;
 }
 
-TEST(ShopRunTest, NinetyNineGoldBuysNothingThatCostsAHundred) {
-    const ShopRun r = ShopRun::of(shopPlan(99,
+TEST(InProcessRunTest, NinetyNineGoldBuysNothingThatCostsAHundred) {
+    const InProcessRun r = InProcessRun::of(shopPlan(99,
                                    "at 0.1 click \"Canvas/M1911AmmoButton\"\n"
                                    "at 0.2 click \"Canvas/M1911Select\"\n"
                                    "at 0.6 click \"Canvas/KnifeDamageButton\"\n"
@@ -155,7 +94,7 @@ TEST(ShopRunTest, NinetyNineGoldBuysNothingThatCostsAHundred) {
     EXPECT_GE(r.indexOf("click", "object", "Canvas/BowAmmoButton"), 0) << "the clicks happened";
 }
 
-TEST(ShopRunTest, AStoredNegativeGoldShowsZeroAndRefusesEveryPurchase) {
+TEST(InProcessRunTest, AStoredNegativeGoldShowsZeroAndRefusesEveryPurchase) {
     std::string script;
     double at = 0.1;
     const char* const page1[] = {"M1911AmmoButton", "M1911DamageButton", "ShotgunAmmoButton", "ShotgunDamageButton",
@@ -174,7 +113,7 @@ TEST(ShopRunTest, AStoredNegativeGoldShowsZeroAndRefusesEveryPurchase) {
     line("click \"Canvas/M1911Select\"");
     at += 0.3;
     for (const char* b : page2) line(std::string("click \"Canvas/") + b + "\"");
-    const ShopRun r = ShopRun::of(shopPlan(-40, script, at + 0.2));
+    const InProcessRun r = InProcessRun::of(shopPlan(-40, script, at + 0.2));
     // The only writes of the shop's keys: the --set and the firearm chosen.
     for (const char* key : {"Gold", "Shotgun", "MP5", "AK47", "M4", "Sniper", "Soldier", "Bow", "Katana", "Grenade",
                             "Shield", "M1911Ammo", "SniperDamage", "KnifeDamage", "ShieldDamage"})
@@ -182,18 +121,18 @@ TEST(ShopRunTest, AStoredNegativeGoldShowsZeroAndRefusesEveryPurchase) {
     EXPECT_EQ(r.writes("Weapon"), std::vector<std::int64_t>{2});
     EXPECT_THAT(r.texts("Shelf/GoldText"), ::testing::ElementsAre("Gold: 0", "Gold: 0"));  // one per page
     int clicks = 0;
-    for (const Value* e : r.all("click")) clicks += ShopRun::str(*e, "object").find("Button") != std::string::npos;
+    for (const Value* e : r.all("click")) clicks += InProcessRun::str(*e, "object").find("Button") != std::string::npos;
     EXPECT_EQ(clicks, 18 + 12);
 }
 
-TEST(ShopRunTest, ABalanceRunBuysItsLoadoutBeforeItsLevel) {
+TEST(InProcessRunTest, ABalanceRunBuysItsLoadoutBeforeItsLevel) {
     BalancePlan plan;
     plan.levels = {1};
     plan.seeds = 1;
     plan.capSeconds = 20;
     plan.sets = {set("Gold", 7000), set("LevelUnlock", 1), set("FirstRun", 1)};
     plan.scriptText = std::string("at 0 load Weapons\n") + kLoadoutScript;
-    const ShopRun r = ShopRun::of(plan.runPlan(plan.run(0)));
+    const InProcessRun r = InProcessRun::of(plan.runPlan(plan.run(0)));
     ASSERT_EQ(r.all("loadout").size(), 1u);
     EXPECT_NE(r.carried("Shotgun").first, -1);
     EXPECT_NE(r.carried("Katana").first, -1);
@@ -204,11 +143,11 @@ TEST(ShopRunTest, ABalanceRunBuysItsLoadoutBeforeItsLevel) {
 // --- Pause ------------------------------------------------------------------------------
 
 /// Events between two event indices (exclusive) of the given kind.
-int countBetween(const ShopRun& r, int from, int to, const std::string& k, const std::string& objectPart = "") {
+int countBetween(const InProcessRun& r, int from, int to, const std::string& k, const std::string& objectPart = "") {
     int n = 0;
     for (int i = from + 1; i < to; ++i) {
         const Value& e = r.events[static_cast<std::size_t>(i)];
-        if (ShopRun::kind(e) == k && ShopRun::str(e, "object").find(objectPart) != std::string::npos) ++n;
+        if (InProcessRun::kind(e) == k && InProcessRun::str(e, "object").find(objectPart) != std::string::npos) ++n;
     }
     return n;
 }
@@ -223,8 +162,8 @@ RunPlan houseLevel(double seconds, const std::string& script) {
     return p;
 }
 
-TEST(ShopRunTest, APausedLevelStopsItsClockCountdownAndNpcsUntilContinue) {
-    const ShopRun r = ShopRun::of(houseLevel(14,
+TEST(InProcessRunTest, APausedLevelStopsItsClockCountdownAndNpcsUntilContinue) {
+    const InProcessRun r = InProcessRun::of(houseLevel(14,
                                      "at 6 tap pause\n"
                                      "at 11 click \"HUD/PauseMenu/Screen/Main/ContinueButton\"\n"));
     const int paused = r.indexOf("activated", "object", "HUD/PauseMenu/Screen");
@@ -245,8 +184,8 @@ TEST(ShopRunTest, APausedLevelStopsItsClockCountdownAndNpcsUntilContinue) {
     EXPECT_GT(r.events.back().find("time")->asNumber(), to.find("time")->asNumber());
 }
 
-TEST(ShopRunTest, BackToTheMenuFromThePauseAsksFirstAndGoesThroughLoading) {
-    const ShopRun r = ShopRun::of(houseLevel(12,
+TEST(InProcessRunTest, BackToTheMenuFromThePauseAsksFirstAndGoesThroughLoading) {
+    const InProcessRun r = InProcessRun::of(houseLevel(12,
                                      "at 6 tap pause\n"
                                      "at 7 click \"HUD/PauseMenu/Screen/Main/MenuButton\"\n"
                                      "at 8 click \"HUD/PauseMenu/Screen/NoBack/YesButton\"\n"));
@@ -256,17 +195,17 @@ TEST(ShopRunTest, BackToTheMenuFromThePauseAsksFirstAndGoesThroughLoading) {
     EXPECT_GT(yes, asked);
     EXPECT_EQ(r.writes("ExitMenu").back(), 1);
     std::vector<std::string> scenes;
-    for (const Value* e : r.all("scene")) scenes.push_back(ShopRun::str(*e, "name"));
+    for (const Value* e : r.all("scene")) scenes.push_back(InProcessRun::str(*e, "name"));
     EXPECT_THAT(scenes, ::testing::ElementsAre("Loading", "House", "Loading", "Menuselect"));
 }
 
-TEST(ShopRunTest, TheAutopilotPausesAndContinuesAndStillFinishesTheLevel) {
+TEST(InProcessRunTest, TheAutopilotPausesAndContinuesAndStillFinishesTheLevel) {
     RunPlan p = houseLevel(600, "");
     p.traceAi = false;
     p.until = "result";
     p.autopilot = true;
     p.autopilotPause = 6;
-    const ShopRun r = ShopRun::of(p);
+    const InProcessRun r = InProcessRun::of(p);
     const int paused = r.indexOf("activated", "object", "HUD/PauseMenu/Screen");
     const int continued = r.indexOf("click", "object", "HUD/PauseMenu/Screen/Main/ContinueButton");
     ASSERT_GE(paused, 0);

@@ -1,6 +1,7 @@
 // The shipped menu screens: the cost of a steady frame of each (the menu controller's
 // indicators, the map screen's marks, a level screen's lock covers, carousel and scroll
-// view) with the heap allocations a frame makes, and the cost of loading a level
+// view, the horror screen, the two weapon shop pages with their gold and counter texts)
+// with the heap allocations a frame makes, and the cost of loading a level
 // screen (its prefabs expanded and built) from the content folder.
 
 #include <benchmark/benchmark.h>
@@ -32,7 +33,7 @@ std::unique_ptr<Engine> menuEngine() {
     return engine;
 }
 
-const char* const kScreens[] = {"Menuselect", "Menu", "Levels"};
+const char* const kScreens[] = {"Menuselect", "Menu", "Levels", "Menu4", "Weapons", "Weapons2"};
 
 void BM_MenuFrame(benchmark::State& state) {
     const char* screen = kScreens[state.range(0)];
@@ -44,7 +45,7 @@ void BM_MenuFrame(benchmark::State& state) {
     state.counters["allocs/frame"] = bench::perIteration(bench::allocationCount() - before, state);
     state.SetLabel(screen);
 }
-BENCHMARK(BM_MenuFrame)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MenuFrame)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 void BM_LevelScreenLoad(benchmark::State& state) {
     auto engine = menuEngine();

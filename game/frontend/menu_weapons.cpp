@@ -2,36 +2,12 @@
 
 #include <string>
 
-#include "platform/core/engine.h"
+#include "game/frontend/weapon_shop_page.h"
 #include "platform/media/audio_clip.h"
-#include "platform/ui/text_mesh.h"
 
 namespace duskfall {
 
-void MenuWeapons::update() {
-    shop::showGold(GoldText.get(), prefs().getInt(keys::Gold));
-    shop::showSoldier(prefs(), SoldierOn, SoldierOff);
-    for (std::size_t i = 0; i < counterTexts.size(); ++i) {
-        const std::string_view counter = shop::firearmUpgrades[i].counter;
-        shop::showCounter((this->*counterTexts[i]).get(), counter, prefs().getInt(counter));
-    }
-    for (std::size_t i = 0; i < locks.size(); ++i) shop::hideIfOwned(prefs(), shop::firearmPurchases[i].flag, this->*locks[i]);
-}
-
-template <std::size_t... I>
-void MenuWeapons::describeSelections(ClassBuilder<MenuWeapons>& c, std::index_sequence<I...>) {
-    (c.method(std::string(shop::firearms[I].operation), &MenuWeapons::select<I>), ...);
-}
-
-template <std::size_t... I>
-void MenuWeapons::describeUpgrades(ClassBuilder<MenuWeapons>& c, std::index_sequence<I...>) {
-    (c.method(std::string(shop::firearmUpgrades[I].counter), &MenuWeapons::upgrade<I>), ...);
-}
-
-template <std::size_t... I>
-void MenuWeapons::describePurchases(ClassBuilder<MenuWeapons>& c, std::index_sequence<I...>) {
-    (c.method(std::string(shop::firearmPurchases[I].operation), &MenuWeapons::buy<I>), ...);
-}
+void MenuWeapons::update() { shop::refresh(*this); }
 
 void MenuWeapons::describe(ClassBuilder<MenuWeapons>& c) {
     c.field("cash", &MenuWeapons::cash);
@@ -55,9 +31,7 @@ void MenuWeapons::describe(ClassBuilder<MenuWeapons>& c) {
     c.field("Sniperlock", &MenuWeapons::Sniperlock);
     c.field("SoldierOn", &MenuWeapons::SoldierOn);
     c.field("SoldierOff", &MenuWeapons::SoldierOff);
-    describeSelections(c, std::make_index_sequence<shop::firearms.size()>{});
-    describeUpgrades(c, std::make_index_sequence<shop::firearmUpgrades.size()>{});
-    describePurchases(c, std::make_index_sequence<shop::firearmPurchases.size()>{});
+    shop::describeOperations(c);
     c.looksUp(Lookup::scene(std::string(scenes::Weapons2)));
 }
 

@@ -61,7 +61,10 @@ public:
 
     static void describe(ClassBuilder<MenuWeapons>& c);
 
-private:
+    // The shop's tables this page binds, and its fields in their order (weapon_shop_page.h).
+    static constexpr auto& selections = shop::firearms;
+    static constexpr auto& upgrades = shop::firearmUpgrades;
+    static constexpr auto& purchases = shop::firearmPurchases;
     /// The counter texts in the order of shop::firearmUpgrades.
     static constexpr std::array<Ref<TextMesh> MenuWeapons::*, shop::firearmUpgrades.size()> counterTexts{
         &MenuWeapons::M1911AmmoText, &MenuWeapons::M1911DamageText, &MenuWeapons::ShotgunAmmoText,
@@ -73,24 +76,11 @@ private:
         &MenuWeapons::Shotgunlock, &MenuWeapons::MP5lock, &MenuWeapons::AK47lock, &MenuWeapons::M4lock,
         &MenuWeapons::Sniperlock};
 
-    template <std::size_t I>
-    void select() {
-        shop::choose(*this, shop::firearms[I]);
+    /// A button operation of the tables, as a member the class table can bind.
+    template <void (*Operation)(MenuWeapons&)>
+    void run() {
+        Operation(*this);
     }
-    template <std::size_t I>
-    void upgrade() {
-        if (shop::upgrade(prefs(), shop::firearmUpgrades[I])) shop::playCash(*this, cash);
-    }
-    template <std::size_t I>
-    void buy() {
-        if (shop::buy(prefs(), shop::firearmPurchases[I])) shop::playCash(*this, cash);
-    }
-    template <std::size_t... I>
-    static void describeSelections(ClassBuilder<MenuWeapons>& c, std::index_sequence<I...>);
-    template <std::size_t... I>
-    static void describeUpgrades(ClassBuilder<MenuWeapons>& c, std::index_sequence<I...>);
-    template <std::size_t... I>
-    static void describePurchases(ClassBuilder<MenuWeapons>& c, std::index_sequence<I...>);
 };
 
 }  // namespace duskfall

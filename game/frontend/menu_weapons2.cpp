@@ -2,36 +2,12 @@
 
 #include <string>
 
-#include "platform/core/engine.h"
+#include "game/frontend/weapon_shop_page.h"
 #include "platform/media/audio_clip.h"
-#include "platform/ui/text_mesh.h"
 
 namespace duskfall {
 
-void MenuWeapons2::update() {
-    shop::showGold(GoldText.get(), prefs().getInt(keys::Gold));
-    shop::showSoldier(prefs(), SoldierOn, SoldierOff);
-    for (std::size_t i = 0; i < counterTexts.size(); ++i) {
-        const std::string_view counter = shop::secondUpgrades[i].counter;
-        shop::showCounter((this->*counterTexts[i]).get(), counter, prefs().getInt(counter));
-    }
-    for (std::size_t i = 0; i < locks.size(); ++i) shop::hideIfOwned(prefs(), shop::secondPurchases[i].flag, this->*locks[i]);
-}
-
-template <std::size_t... I>
-void MenuWeapons2::describeSelections(ClassBuilder<MenuWeapons2>& c, std::index_sequence<I...>) {
-    (c.method(std::string(shop::secondItems[I].operation), &MenuWeapons2::select<I>), ...);
-}
-
-template <std::size_t... I>
-void MenuWeapons2::describeUpgrades(ClassBuilder<MenuWeapons2>& c, std::index_sequence<I...>) {
-    (c.method(std::string(shop::secondUpgrades[I].counter), &MenuWeapons2::upgrade<I>), ...);
-}
-
-template <std::size_t... I>
-void MenuWeapons2::describePurchases(ClassBuilder<MenuWeapons2>& c, std::index_sequence<I...>) {
-    (c.method(std::string(shop::secondPurchases[I].operation), &MenuWeapons2::buy<I>), ...);
-}
+void MenuWeapons2::update() { shop::refresh(*this); }
 
 void MenuWeapons2::describe(ClassBuilder<MenuWeapons2>& c) {
     c.field("cash", &MenuWeapons2::cash);
@@ -49,9 +25,7 @@ void MenuWeapons2::describe(ClassBuilder<MenuWeapons2>& c) {
     c.field("Shieldlock", &MenuWeapons2::Shieldlock);
     c.field("SoldierOn", &MenuWeapons2::SoldierOn);
     c.field("SoldierOff", &MenuWeapons2::SoldierOff);
-    describeSelections(c, std::make_index_sequence<shop::secondItems.size()>{});
-    describeUpgrades(c, std::make_index_sequence<shop::secondUpgrades.size()>{});
-    describePurchases(c, std::make_index_sequence<shop::secondPurchases.size()>{});
+    shop::describeOperations(c);
     c.looksUp(Lookup::scene(std::string(scenes::Loading)));
 }
 

@@ -56,7 +56,10 @@ public:
 
     static void describe(ClassBuilder<MenuWeapons2>& c);
 
-private:
+    // The shop's tables this page binds, and its fields in their order (weapon_shop_page.h).
+    static constexpr auto& selections = shop::secondItems;
+    static constexpr auto& upgrades = shop::secondUpgrades;
+    static constexpr auto& purchases = shop::secondPurchases;
     /// The counter texts in the order of shop::secondUpgrades.
     static constexpr std::array<Ref<TextMesh> MenuWeapons2::*, shop::secondUpgrades.size()> counterTexts{
         &MenuWeapons2::KnifeDamageText,  &MenuWeapons2::BowAmmoText,       &MenuWeapons2::BowDamageText,
@@ -66,24 +69,11 @@ private:
     static constexpr std::array<Ref<GameObject> MenuWeapons2::*, 4> locks{
         &MenuWeapons2::Bowlock, &MenuWeapons2::Katanalock, &MenuWeapons2::Grenadelock, &MenuWeapons2::Shieldlock};
 
-    template <std::size_t I>
-    void select() {
-        shop::choose(*this, shop::secondItems[I]);
+    /// A button operation of the tables, as a member the class table can bind.
+    template <void (*Operation)(MenuWeapons2&)>
+    void run() {
+        Operation(*this);
     }
-    template <std::size_t I>
-    void upgrade() {
-        if (shop::upgrade(prefs(), shop::secondUpgrades[I])) shop::playCash(*this, cash);
-    }
-    template <std::size_t I>
-    void buy() {
-        if (shop::buy(prefs(), shop::secondPurchases[I])) shop::playCash(*this, cash);
-    }
-    template <std::size_t... I>
-    static void describeSelections(ClassBuilder<MenuWeapons2>& c, std::index_sequence<I...>);
-    template <std::size_t... I>
-    static void describeUpgrades(ClassBuilder<MenuWeapons2>& c, std::index_sequence<I...>);
-    template <std::size_t... I>
-    static void describePurchases(ClassBuilder<MenuWeapons2>& c, std::index_sequence<I...>);
 };
 
 }  // namespace duskfall

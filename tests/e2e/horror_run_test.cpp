@@ -81,9 +81,7 @@ TEST(HorrorRunTest, TheHorrorScreensChoicesAreTheCharactersTheMapBrings) {
         "at 0.6 click \"Canvas/HardButton\"\n"
         "at 0.7 click \"Canvas/MorvaHouseButton\"\n";
     const InProcessRun r = InProcessRun::of(p);
-    std::vector<std::string> scenes;
-    for (const Value* e : r.all("scene")) scenes.push_back(InProcessRun::str(*e, "name"));
-    ASSERT_THAT(scenes, ::testing::ElementsAre("Menu4", "Loading", "morvahouse"));
+    ASSERT_THAT(r.scenes(), ::testing::ElementsAre("Menu4", "Loading", "morvahouse"));
     EXPECT_EQ(r.writes("Difficulty").back(), 2);
     for (const char* on : {"HorrorCharacters/Grandpa", "HorrorCharacters/SpiderMom"}) EXPECT_EQ(activations(r, on), 1) << on;
     for (const char* off : {"HorrorCharacters/Morva", "HorrorCharacters/Slender", "HorrorCharacters/Nosferatu"})

@@ -40,6 +40,12 @@ struct InProcessRun {
             if (kind(e) == k) out.push_back(&e);
         return out;
     }
+    /// The scenes loaded, in order.
+    std::vector<std::string> scenes() const {
+        std::vector<std::string> out;
+        for (const Value* e : all("scene")) out.push_back(str(*e, "name"));
+        return out;
+    }
     /// Store writes of `key`, in order.
     std::vector<std::int64_t> writes(const std::string& key) const {
         std::vector<std::int64_t> out;

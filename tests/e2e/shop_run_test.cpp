@@ -38,7 +38,7 @@ const char* const kLoadoutScript =
     "at 0.8 click \"Canvas/BuyKatanaButton\"\n"
     "at 0.9 click \"Canvas/KatanaSelect\"\n";
 
-TEST(InProcessRunTest, AScriptsLoadoutIsWhatTheLevelStartsWithUpgradesIncluded) {
+TEST(ShopRunTest, AScriptsLoadoutIsWhatTheLevelStartsWithUpgradesIncluded) {
     // The same two weapons chosen without a purchase: their damage as the level gives it.
     RunPlan bare;
     bare.scene = "Loading";
@@ -61,12 +61,7 @@ TEST(InProcessRunTest, AScriptsLoadoutIsWhatTheLevelStartsWithUpgradesIncluded) 
     EXPECT_EQ(r.writes("Weapon2"), std::vector<std::int64_t>{9});
     EXPECT_THAT(r.texts("Shelf/GoldText"), ::testing::Contains("Gold: 400"));
 
-    const std::vector<std::string> scenes = [&] {
-        std::vector<std::string> out;
-        for (const Value* e : r.all("scene")) out.push_back(InProcessRun::str(*e, "name"));
-        return out;
-    }();
-    ASSERT_THAT(scenes, ::testing::ElementsAre("Weapons", "Weapons2", "Loading", "House"));
+    ASSERT_THAT(r.scenes(), ::testing::ElementsAre("Weapons", "Weapons2", "Loading", "House"));
     // Exactly the two chosen weapons (and the empty hands), the shotgun 10 points harder.
     ASSERT_EQ(r.all("loadout").size(), 1u);
     const auto& weapons = r.all("loadout").front()->find("weapons")->asArray();
@@ -79,7 +74,7 @@ TEST(InProcessRunTest, AScriptsLoadoutIsWhatTheLevelStartsWithUpgradesIncluded) 
     EXPECT_TRUE(r.result.game.outcome == "win" || r.result.game.outcome == "loss") << r.result.game.outcome;
 }
 
-TEST(InProcessRunTest, NinetyNineGoldBuysNothingThatCostsAHundred) {
+TEST(ShopRunTest, NinetyNineGoldBuysNothingThatCostsAHundred) {
     const InProcessRun r = InProcessRun::of(shopPlan(99,
                                    "at 0.1 click \"Canvas/M1911AmmoButton\"\n"
                                    "at 0.2 click \"Canvas/M1911Select\"\n"
@@ -94,7 +89,7 @@ TEST(InProcessRunTest, NinetyNineGoldBuysNothingThatCostsAHundred) {
     EXPECT_GE(r.indexOf("click", "object", "Canvas/BowAmmoButton"), 0) << "the clicks happened";
 }
 
-TEST(InProcessRunTest, AStoredNegativeGoldShowsZeroAndRefusesEveryPurchase) {
+TEST(ShopRunTest, AStoredNegativeGoldShowsZeroAndRefusesEveryPurchase) {
     std::string script;
     double at = 0.1;
     const char* const page1[] = {"M1911AmmoButton", "M1911DamageButton", "ShotgunAmmoButton", "ShotgunDamageButton",
@@ -125,7 +120,7 @@ TEST(InProcessRunTest, AStoredNegativeGoldShowsZeroAndRefusesEveryPurchase) {
     EXPECT_EQ(clicks, 18 + 12);
 }
 
-TEST(InProcessRunTest, ABalanceRunBuysItsLoadoutBeforeItsLevel) {
+TEST(ShopRunTest, ABalanceRunBuysItsLoadoutBeforeItsLevel) {
     BalancePlan plan;
     plan.levels = {1};
     plan.seeds = 1;
@@ -162,7 +157,7 @@ RunPlan houseLevel(double seconds, const std::string& script) {
     return p;
 }
 
-TEST(InProcessRunTest, APausedLevelStopsItsClockCountdownAndNpcsUntilContinue) {
+TEST(ShopRunTest, APausedLevelStopsItsClockCountdownAndNpcsUntilContinue) {
     const InProcessRun r = InProcessRun::of(houseLevel(14,
                                      "at 6 tap pause\n"
                                      "at 11 click \"HUD/PauseMenu/Screen/Main/ContinueButton\"\n"));
@@ -184,7 +179,7 @@ TEST(InProcessRunTest, APausedLevelStopsItsClockCountdownAndNpcsUntilContinue) {
     EXPECT_GT(r.events.back().find("time")->asNumber(), to.find("time")->asNumber());
 }
 
-TEST(InProcessRunTest, BackToTheMenuFromThePauseAsksFirstAndGoesThroughLoading) {
+TEST(ShopRunTest, BackToTheMenuFromThePauseAsksFirstAndGoesThroughLoading) {
     const InProcessRun r = InProcessRun::of(houseLevel(12,
                                      "at 6 tap pause\n"
                                      "at 7 click \"HUD/PauseMenu/Screen/Main/MenuButton\"\n"
@@ -194,12 +189,10 @@ TEST(InProcessRunTest, BackToTheMenuFromThePauseAsksFirstAndGoesThroughLoading) 
     ASSERT_GE(asked, 0);
     EXPECT_GT(yes, asked);
     EXPECT_EQ(r.writes("ExitMenu").back(), 1);
-    std::vector<std::string> scenes;
-    for (const Value* e : r.all("scene")) scenes.push_back(InProcessRun::str(*e, "name"));
-    EXPECT_THAT(scenes, ::testing::ElementsAre("Loading", "House", "Loading", "Menuselect"));
+    EXPECT_THAT(r.scenes(), ::testing::ElementsAre("Loading", "House", "Loading", "Menuselect"));
 }
 
-TEST(InProcessRunTest, TheAutopilotPausesAndContinuesAndStillFinishesTheLevel) {
+TEST(ShopRunTest, TheAutopilotPausesAndContinuesAndStillFinishesTheLevel) {
     RunPlan p = houseLevel(600, "");
     p.traceAi = false;
     p.until = "result";

@@ -17,8 +17,6 @@ namespace {
 
 using test::TestWorld;
 
-const char* const kCharacterKeys[] = {"HorrorMorva",  "HorrorGrandpa", "HorrorRedodered", "HorrorNosferatu",
-                                      "HorrorSlender", "HorrorSpider",  "HorrorSpiderMom", "HorrorMorvaRemake"};
 const char* const kCharacterFields[] = {"morvaOn",  "grandpaOn", "redoderedOn", "nosferatuOn",
                                         "slenderOn", "spiderOn",  "spidermomOn", "morvaremakeOn"};
 

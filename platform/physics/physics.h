@@ -47,17 +47,21 @@ public:
     std::optional<RaycastHit> raycast(const RayQuery& query);
     /// Every collider the ray crosses, nearest first, into `hits` (cleared first).
     std::size_t raycastAll(const RayQuery& query, std::vector<RaycastHit>& hits);
-    std::vector<RaycastHit> raycastAll(const RayQuery& query);
+    std::vector<RaycastHit> raycastAll(const RayQuery& query) { return collected(&Physics::raycastAll, query); }
     /// The nearest collider the swept sphere touches, or nothing.
     std::optional<RaycastHit> sphereCast(const SphereCastQuery& query);
     /// Every collider the swept sphere touches, nearest first, into `hits` (cleared first).
     std::size_t sphereCastAll(const SphereCastQuery& query, std::vector<RaycastHit>& hits);
-    std::vector<RaycastHit> sphereCastAll(const SphereCastQuery& query);
+    std::vector<RaycastHit> sphereCastAll(const SphereCastQuery& query) {
+        return collected(&Physics::sphereCastAll, query);
+    }
     /// The nearest hit on the segment from start to end, or nothing.
     std::optional<RaycastHit> linecast(const LinecastQuery& query);
     /// Every collider overlapping the sphere, in no set order, into `colliders` (cleared first).
     std::size_t overlapSphere(const OverlapSphereQuery& query, std::vector<Collider*>& colliders);
-    std::vector<Collider*> overlapSphere(const OverlapSphereQuery& query);
+    std::vector<Collider*> overlapSphere(const OverlapSphereQuery& query) {
+        return collected(&Physics::overlapSphere, query);
+    }
 
     // Which colliders touch.
     /// Layers a and b (0..31) stop (or start again) touching and triggering each other.
@@ -105,7 +109,7 @@ private:
     void wakeBody(Rigidbody& body);
     void sweepKinematic(Rigidbody& body);
     void prepareQuery();
-    // Backend steps (physics.cpp).
+    // Backend steps (physics_world.cpp, physics_step.cpp, physics_queries.cpp).
     void resolveStructure();
     void rebuildBodyNow(detail::BodySlot& body);
     void writeBodyPoses();
@@ -114,6 +118,13 @@ private:
     void sendTriggerEvents();
     std::optional<RaycastHit> castRay(const RayQuery& query, std::vector<RaycastHit>* all);
     std::optional<RaycastHit> sweepSphere(const SphereCastQuery& query, std::vector<RaycastHit>* all);
+    /// The returning form of a query that fills the caller's vector.
+    template <class Query, class Item>
+    std::vector<Item> collected(std::size_t (Physics::*fill)(const Query&, std::vector<Item>&), const Query& query) {
+        std::vector<Item> items;
+        (this->*fill)(query, items);
+        return items;
+    }
 
     Engine& engine_;
     std::unique_ptr<World> world_;

@@ -129,7 +129,7 @@ struct OverlapSphereQuery {
 };
 
 namespace detail {
-// The backend's records of a collider and of a rigid body (defined in physics.cpp).
+// The backend's records of a collider and of a rigid body (defined in physics_world.h).
 struct ColliderSlot;
 struct BodySlot;
 }  // namespace detail

@@ -1,0 +1,55 @@
+#pragma once
+// Private to platform/nav: the Detour objects behind the Navigation API, shared by the
+// bake (nav_bake.cpp: Recast from the level's geometry to a Detour mesh), the crowd
+// (nav_crowd.cpp: Detour's crowd and the agents in it) and the mesh queries and debug
+// dump (navigation.cpp). Only those files include it; Recast and Detour stay out of
+// every public header.
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <memory>
+
+#include "platform/core/math.h"
+#include "platform/nav/navigation.h"
+
+namespace duskfall {
+
+namespace nav_detail {
+
+/// The polygon flag of walkable ground: what every query filter includes.
+inline constexpr unsigned short kWalkFlag = 1;
+/// Longest polygon path a query follows.
+inline constexpr int kMaxPolys = 256;
+/// Half extents of the search for the mesh point under a target (metres).
+inline constexpr float kTargetSearchHorizontal = 3.0f;
+inline constexpr float kTargetSearchVertical = 4.0f;
+
+struct DetourFreer {
+    void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
+    void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
+    void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
+};
+
+inline const float* ptr(const Vec3& v) { return &v.x; }
+inline Vec3 toVec(const float* f) { return {f[0], f[1], f[2]}; }
+
+// Detour's own copy of the mesh after a successful bake.
+struct BakedMesh {
+    std::unique_ptr<dtNavMesh, DetourFreer> mesh;
+};
+
+}  // namespace nav_detail
+
+struct Navigation::Backend {
+    nav_detail::BakedMesh baked;
+    std::unique_ptr<dtNavMeshQuery, nav_detail::DetourFreer> query;
+    std::unique_ptr<dtCrowd, nav_detail::DetourFreer> crowd;
+    int capacity = 0;
+    dtQueryFilter filter;
+
+    bool ready() const { return crowd != nullptr; }
+};
+
+}  // namespace duskfall

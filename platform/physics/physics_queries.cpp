@@ -1,0 +1,267 @@
+// Physics, the queries: ray, sphere and line casts and overlap spheres, through
+// Bullet's result callbacks filtered by layer mask and trigger policy.
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/core/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+
+namespace duskfall {
+
+using namespace detail;
+
+// ---------------------------------------------------------------------------------
+// Queries
+
+void Physics::prepareQuery() {
+    resolveStructure();
+    if (lastSyncFrame_ != engine_.time().nextFrameNumber()) syncTransforms();
+}
+
+namespace {
+
+// Sweeps report what the sphere overlaps at its start as a hit at (about) distance 0.
+constexpr float kStartOverlapDistance = 1e-3f;
+
+struct Filter {
+    LayerMask mask;
+    QueryTriggers triggers;
+    bool passes(const ColliderSlot* s) const {
+        if (!s) return false;
+        // The live layer: game code may have moved the object to another since the step.
+        if (!mask.contains(s->collider->layer())) return false;
+        return !(s->trigger && triggers == QueryTriggers::Ignore);
+    }
+};
+
+// Keeps the nearest hit per collider.
+void addHit(std::vector<RaycastHit>& hits, const RaycastHit& hit) {
+    for (RaycastHit& h : hits)
+        if (h.collider == hit.collider) {
+            if (hit.distance < h.distance) h = hit;
+            return;
+        }
+    hits.push_back(hit);
+}
+
+void sortNearestFirst(std::vector<RaycastHit>& hits) {
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+}
+
+struct RayCollector final : btCollisionWorld::RayResultCallback {
+    Filter filter;
+    btVector3 from, to;
+    float length = 0;
+    bool closestOnly = true;
+    std::vector<RaycastHit>* hits = nullptr;
+    RaycastHit best;
+    bool found = false;
+
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderSlot* s = hitSlot(r.m_collisionObject, child);
+        if (!filter.passes(s)) return m_closestHitFraction;
+        RaycastHit hit;
+        hit.collider = s->collider;
+        hit.point = glmv(from.lerp(to, r.m_hitFraction));
+        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit.normal = glmv(n.length2() > 0 ? n.normalized() : n);
+        hit.distance = r.m_hitFraction * length;
+        m_collisionObject = r.m_collisionObject;
+        if (closestOnly) {
+            if (!found || hit.distance < best.distance) best = hit;
+            found = true;
+            m_closestHitFraction = r.m_hitFraction;
+        } else {
+            addHit(*hits, hit);
+        }
+        return m_closestHitFraction;
+    }
+};
+
+struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
+    Filter filter;
+    const btCollisionObject* probe = nullptr;
+    std::vector<ColliderSlot*> found;
+
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+        if (cp.getDistance() > 0) return 0;
+        const bool firstIsProbe = w0->getCollisionObject() == probe;
+        const btCollisionObject* other = firstIsProbe ? w1->getCollisionObject() : w0->getCollisionObject();
+        const int child = firstIsProbe ? index1 : index0;
+        ColliderSlot* s = hitSlot(other, child);
+        if (!filter.passes(s)) return 0;
+        if (std::find(found.begin(), found.end(), s) == found.end()) found.push_back(s);
+        return 0;
+    }
+};
+
+struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
+    Filter filter;
+    float length = 0;
+    bool closestOnly = true;
+    // The swept sphere at its start, to tell overlaps there from hits on the way.
+    btCollisionWorld* world = nullptr;
+    btCollisionObject* probe = nullptr;
+    std::vector<RaycastHit>* hits = nullptr;
+    RaycastHit best;
+    bool found = false;
+
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+
+    bool startsInside(const btCollisionObject* object, const ColliderSlot* slot) const {
+        OverlapCollector overlap;
+        overlap.filter = filter;
+        overlap.probe = probe;
+        world->contactPairTest(probe, const_cast<btCollisionObject*>(object), overlap);
+        return std::find(overlap.found.begin(), overlap.found.end(), slot) != overlap.found.end();
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        ColliderSlot* s = hitSlot(r.m_hitCollisionObject, child);
+        if (!filter.passes(s)) return m_closestHitFraction;
+        const float distance = r.m_hitFraction * length;
+        // Only a hit at the very start can be an overlap there; check just those.
+        if (distance <= kStartOverlapDistance && startsInside(r.m_hitCollisionObject, s)) return m_closestHitFraction;
+        RaycastHit hit;
+        hit.collider = s->collider;
+        hit.point = glmv(r.m_hitPointLocal);
+        const btVector3 n = normalInWorldSpace
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit.normal = glmv(n.length2() > 0 ? n.normalized() : n);
+        hit.distance = distance;
+        if (closestOnly) {
+            if (!found || hit.distance < best.distance) best = hit;
+            found = true;
+            m_closestHitFraction = r.m_hitFraction;
+        } else {
+            addHit(*hits, hit);
+        }
+        return m_closestHitFraction;
+    }
+};
+
+// Rays longer than the world lose precision in float: stop them just past its bounds.
+float clampLength(const btDbvtBroadphase& broadphase, const Vec3& origin, float length) {
+    btVector3 lo, hi;
+    broadphase.getBroadphaseAabb(lo, hi);
+    if (lo.x() > hi.x()) return length;
+    float far = 0;
+    for (int i = 0; i < 8; ++i) {
+        const btVector3 corner((i & 1) ? hi.x() : lo.x(), (i & 2) ? hi.y() : lo.y(), (i & 4) ? hi.z() : lo.z());
+        far = std::max(far, glm::length(glmv(corner) - origin));
+    }
+    return std::min(length, far + 1.0f);
+}
+
+}  // namespace
+
+std::optional<RaycastHit> Physics::raycast(const RayQuery& query) {
+    return castRay(query, nullptr);
+}
+
+std::optional<RaycastHit> Physics::castRay(const RayQuery& query, std::vector<RaycastHit>* all) {
+    prepareQuery();
+    const Vec3 dir = normalizedOrZero(query.direction);
+    if (dir == vec::zero || query.maxDistance <= 0) return std::nullopt;
+    const float length = clampLength(world_->broadphase, query.origin, query.maxDistance);
+    RayCollector cb;
+    cb.filter = {query.mask, query.triggers};
+    cb.from = bt(query.origin);
+    cb.to = bt(query.origin + dir * length);
+    cb.length = length;
+    cb.closestOnly = all == nullptr;
+    cb.hits = all;
+    world_->dynamics.rayTest(cb.from, cb.to, cb);
+    if (all) {
+        sortNearestFirst(*all);
+        return std::nullopt;
+    }
+    if (!cb.found) return std::nullopt;
+    return cb.best;
+}
+
+std::size_t Physics::raycastAll(const RayQuery& query, std::vector<RaycastHit>& hits) {
+    hits.clear();
+    castRay(query, &hits);
+    return hits.size();
+}
+
+std::optional<RaycastHit> Physics::sweepSphere(const SphereCastQuery& query, std::vector<RaycastHit>* all) {
+    prepareQuery();
+    const Vec3 dir = normalizedOrZero(query.direction);
+    if (dir == vec::zero || query.maxDistance < 0) return std::nullopt;
+    const float radius = std::max(query.radius, 1e-4f);
+    const float length = clampLength(world_->broadphase, query.origin, query.maxDistance + radius);
+    btSphereShape sphere(radius);
+    SweepCollector cb;
+    cb.filter = {query.mask, query.triggers};
+    cb.length = length;
+    cb.closestOnly = all == nullptr;
+    cb.hits = all;
+    // What the sphere overlaps where it starts is not a hit along the way.
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(query.origin)));
+    cb.world = &world_->dynamics;
+    cb.probe = &probe;
+    const btTransform from(btQuaternion::getIdentity(), bt(query.origin));
+    const btTransform to(btQuaternion::getIdentity(), bt(query.origin + dir * length));
+    world_->dynamics.convexSweepTest(&sphere, from, to, cb, 0);
+    if (all) {
+        std::erase_if(*all, [&](const RaycastHit& h) { return h.distance > query.maxDistance; });
+        sortNearestFirst(*all);
+        return std::nullopt;
+    }
+    if (!cb.found || cb.best.distance > query.maxDistance) return std::nullopt;
+    return cb.best;
+}
+
+std::optional<RaycastHit> Physics::sphereCast(const SphereCastQuery& query) { return sweepSphere(query, nullptr); }
+
+std::size_t Physics::sphereCastAll(const SphereCastQuery& query, std::vector<RaycastHit>& hits) {
+    hits.clear();
+    sweepSphere(query, &hits);
+    return hits.size();
+}
+
+std::optional<RaycastHit> Physics::linecast(const LinecastQuery& query) {
+    const Vec3 d = query.end - query.start;
+    const float length = glm::length(d);
+    if (length <= 0) return std::nullopt;
+    return raycast({.origin = query.start, .direction = d / length, .maxDistance = length, .mask = query.mask,
+                    .triggers = query.triggers});
+}
+
+std::size_t Physics::overlapSphere(const OverlapSphereQuery& query, std::vector<Collider*>& colliders) {
+    colliders.clear();
+    prepareQuery();
+    btSphereShape sphere(std::max(query.radius, 1e-4f));
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(query.center)));
+    OverlapCollector cb;
+    cb.filter = {query.mask, query.triggers};
+    cb.probe = &probe;
+    world_->dynamics.contactTest(&probe, cb);
+    for (ColliderSlot* s : cb.found) colliders.push_back(s->collider);
+    return colliders.size();
+}
+
+// ---------------------------------------------------------------------------------
+// RaycastHit helpers
+
+Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+
+Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+
+}  // namespace duskfall

@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/navigation.h"
+#include "platform/physics/layers.h"
 
 namespace duskfall {
 
@@ -22,7 +23,7 @@ Value pathOf(const Transform* t) { return t ? Value(t->path()) : Value(nullptr);
 const char* kindOf(const Transform* t) {
     if (!t) return "none";
     const GameObject& o = t->gameObject();
-    if (o.compareTag("Player")) return "player";
+    if (o.compareTag(tags::kPlayer)) return "player";
     if (o.getComponent<AI>()) return "npc";
     return "object";
 }

@@ -215,7 +215,7 @@ std::optional<Vec3> Autopilot::lineOfFire(const Rig& rig, const Vec3& aimPoint, 
     const auto hit = physics->raycast({.origin = origin,
                                        .direction = toTarget / distance,
                                        .maxDistance = distance + 1,
-                                       .mask = LayerMask::defaultRaycastLayers().without(layers::kPlayer)});
+                                       .mask = masks::kPlayerRays});
     if (!hit || !hit->collider) return aimPoint;
     const Transform& hitTransform = hit->collider->transform();
     if (&hitTransform == &target || hitTransform.isChildOf(target)) return aimPoint;

@@ -24,6 +24,7 @@
 #include "platform/nav/navigation.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/physics_registry.h"
 
 namespace {
@@ -55,7 +56,7 @@ public:
         nav.bake();
 
         player_ = engine_.createObject("FPS Player");
-        player_->setLayer(fpskit_names::playerLayer);
+        player_->setLayer(layers::kPlayer);
         auto* capsule = player_->addComponent<CapsuleCollider>();
         capsule->setCenter({0, 1, 0});
         player_->addComponent<PlayerMotor>()->capsule = capsule;
@@ -90,7 +91,7 @@ private:
     void addHunter(const Vec3& position) {
         GameObject* npc = engine_.createObject("Zombie");
         npc->setActive(false);
-        npc->setLayer(fpskit_names::npcLayer);
+        npc->setLayer(layers::kNpc);
         npc->transform().setPosition(position);
         npc->addComponent<NavMeshAgent>();
         auto* animation = npc->addComponent<Animation>();

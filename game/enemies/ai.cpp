@@ -18,6 +18,7 @@
 #include "platform/media/audio_source.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/layers.h"
 #include "platform/ui/text.h"
 
 namespace duskfall {
@@ -30,8 +31,6 @@ constexpr char kNoNavMeshLine[] =
 
 /// Most Morva figures counted at once.
 constexpr int kMaxMorvas = 5;
-/// Layer of the floating health bars.
-constexpr int kLifebarLayer = 14;
 
 }  // namespace
 
@@ -58,7 +57,7 @@ void AI::onEnable() {
     turning = false;
 
     createVoiceSources();
-    searchMask = 1059841;
+    searchMask = masks::kNpcSearch;
     if (!objectWithAnims) objectWithAnims = &gameObject();
     if (!golfcar) setUpAnimation();
     raiseWalkSpeedWithLevel();
@@ -185,7 +184,7 @@ void AI::setUpMorva() {
     if (lifebarobj) {
         if (prefs().getInt(keys::SurvivalMode) == 1) {
             startRoutine("lifebar", lifebar());
-            lifebarobj->setLayer(kLifebarLayer);
+            lifebarobj->setLayer(layers::kHealthBar);
         } else {
             lifebarobj->setActive(false);
         }
@@ -207,7 +206,7 @@ void AI::setUpSwat() {
     if (transform().childCount() < 2) return;
     lifebarobj = &transform().child(1)->gameObject();
     startRoutine("lifebar", lifebar());
-    lifebarobj->setLayer(kLifebarLayer);
+    lifebarobj->setLayer(layers::kHealthBar);
 }
 
 // ---------------------------------------------------------------------------------

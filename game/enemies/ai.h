@@ -289,7 +289,7 @@ public:
     /// Morva's object-breaking reaction is spent until the next cycle.
     bool shootmorva = false;
     /// Layers 0, 10, 11, 13 and 20: what the NPC attack component's shots hit.
-    int searchMask = 1059841;
+    LayerMask searchMask = masks::kNpcSearch;
 
     // ------------------------------------------------------------------------------
     // Operations
@@ -346,7 +346,7 @@ public:
     bool npcLeadsPlayer() const override { return leadPlayer; }
     Transform* npcTarget() const override { return target.get(); }
     float npcTargetEyeHeight() const override { return targetEyeHeight; }
-    std::uint32_t npcSearchMask() const override { return static_cast<std::uint32_t>(searchMask); }
+    LayerMask npcSearchMask() const override { return searchMask; }
     bool npcIsDown() const override;
     void npcSetTarget(Transform* newTarget, NpcBrainLink* targetBrain, float newTargetEyeHeight) override;
     void npcSetLastVisibleTargetPosition(const Vec3& position) override { lastVisibleTargetPosition = position; }

@@ -25,10 +25,6 @@ namespace duskfall {
 
 namespace {
 
-/// Layers 0, 2 and 3: what blocks an NPC's line of sight.
-constexpr std::uint32_t kSightMask = 13;
-/// The player's layer, where the body capsule and the lean collider are.
-constexpr std::uint32_t kPlayerLayerMask = 1u << fpskit_names::playerLayer;
 /// Seconds during which an attacked NPC keeps its widened senses.
 constexpr float kAlertSeconds = 6;
 
@@ -169,7 +165,8 @@ void AI::castSight() {
     if (!physics) return;
     const float agentRadius = agent ? agent->radius() : 0.0f;
     const Vec3 eye = eyePosition();
-    const std::uint32_t mask = friendlyToThePlayer() ? kSightMask | kPlayerLayerMask : kSightMask;
+    // A friendly NPC's sight is also blocked by the player (body capsule and lean collider).
+    const LayerMask mask = friendlyToThePlayer() ? masks::kNpcSight.with(layers::kPlayer) : masks::kNpcSight;
     // The body is looked at with a fat sphere, the lean object with a thin one, other
     // targets with a plain ray. `hits` is reused from test to test.
     if (targetIsPlayerBody() || targetIsLeanObject()) {

@@ -438,9 +438,9 @@ Routine AI::lifebar() {
 Routine AI::delayshootmorva() {
     for (;;) {
         shootmorva = false;
-        gameObject().setLayer(0);
+        gameObject().setLayer(layers::kProps);
         co_await wait(0.01);
-        gameObject().setLayer(13);
+        gameObject().setLayer(layers::kNpc);
         co_await wait(random().range(5, 11));  // whole seconds, 5 to 10
     }
 }
@@ -450,7 +450,7 @@ Routine AI::delayshootmorva() {
 
 void AI::onTriggerEnter(Collider& other) {
     GameObject& object = other.gameObject();
-    if (!morva || shootmorva || !object.compareTag("Untagged")) return;
+    if (!morva || shootmorva || !object.compareTag(tags::kUntagged)) return;
     Component* breakable = object.getComponent("BreakableObject");
     if (!breakable) return;
     shootmorva = true;

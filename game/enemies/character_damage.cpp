@@ -10,7 +10,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
-#include "platform/fpskit/kit_names.h"
 #include "platform/fpskit/npc_registry.h"
 #include "platform/fpskit/npc_trace.h"
 #include "platform/fpskit/player_motor.h"

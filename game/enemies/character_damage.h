@@ -36,6 +36,7 @@
 #include "platform/core/reflection.h"
 #include "platform/core/routine.h"
 #include "platform/fpskit/hit_receivers.h"
+#include "platform/physics/layers.h"
 
 namespace duskfall {
 
@@ -117,7 +118,7 @@ public:
     /// The last hit was an explosion.
     bool explosionCheck = false;
     /// Layers hit by the death impulse cast (layer 13).
-    int raymask = 8192;
+    LayerMask raymask = masks::kNpcs;
     /// Explosive carried by a robot, set off at its death.
     Ref<GameObject> exploder;
     /// Play the die clip at death.

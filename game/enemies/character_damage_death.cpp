@@ -43,7 +43,6 @@ constexpr float kMinDirection = 0.00001f;
 constexpr float kRagdollKick = 5;
 /// The dropped weapon lands this far in front of the NPC, m.
 constexpr float kGunDropAhead = 0.35f;
-constexpr char kUsableTag[] = "Usable";
 // Classes of other folders reached by their registered names: the game only switches
 // them on, starts one routine and reads whether they are there.
 constexpr char kBodyRemoverClass[] = "RemoveBody";
@@ -111,7 +110,7 @@ void CharacterDamage::dropStuckProjectiles() {
         arrow.transform().setParent(nullptr);
         if (auto* body = arrow.getComponent<Rigidbody>()) body->setKinematic(false);
         if (auto* box = arrow.getComponent<BoxCollider>()) box->setTrigger(false);
-        arrow.setTag(kUsableTag);
+        arrow.setTag(tags::kUsable);
         // The kit's projectile has no falling state of its own: the non-kinematic body
         // makes it drop.
     }
@@ -142,7 +141,7 @@ void CharacterDamage::pushDeadBody() {
         q.radius = kImpulseCastRadius;
         q.direction = attackDir2;
         q.maxDistance = kImpulseCastLength;
-        q.mask = LayerMask(static_cast<std::uint32_t>(raymask));
+        q.mask = raymask;
         const auto hit = physics->sphereCast(q);
         Rigidbody* hitBody = hit ? hit->rigidbody() : nullptr;
         if (hitBody && attackDir2.x != 0) {

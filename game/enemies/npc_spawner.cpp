@@ -9,6 +9,7 @@
 #include "game/level/wave_manager.h"
 #include "platform/core/engine.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/layers.h"
 
 namespace duskfall {
 
@@ -19,7 +20,6 @@ constexpr int templateChoices = 5;
 // Ordinary spawned NPCs: 200 damage points, as they lose 1000 x each hit's damage.
 constexpr float plainHitPoints = 200000;
 constexpr std::int64_t hitPointsPerDifficulty = 1000000;
-constexpr int ignoreRaycastLayer = 2;
 constexpr int swatFaction = 2;
 constexpr double delayupSeconds = 10;
 
@@ -30,7 +30,7 @@ void NPCSpawner::awake() {
     // A box on the spawner marks its area; it must not block shots or bodies.
     if (auto* box = getComponent<BoxCollider>()) {
         box->setTrigger(true);
-        gameObject().setLayer(ignoreRaycastLayer);
+        gameObject().setLayer(layers::kIgnoreRaycast);
     }
 }
 

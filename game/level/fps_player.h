@@ -266,8 +266,8 @@ public:
     Color pickupReticleColor = Color::white();
     Color reticleColor = Color::white();
     Color hitmarkerColor = Color::white();
-    /// Layers the aiming and use rays hit (bit per layer).
-    int rayMask = ~0;
+    /// Layers the aiming and use rays hit.
+    LayerMask rayMask = LayerMask::all();
     /// Use reach, m.
     float reachDistance = 2.1f;
     /// Results of the use ray and of the command ray.

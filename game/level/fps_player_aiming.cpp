@@ -167,7 +167,7 @@ void FPSPlayer::placeCrosshair() {
         found = physics->raycast({.origin = mainCamera->position(),
                                   .direction = weapon->lookDirection(),
                                   .maxDistance = kCrosshairRayLength,
-                                  .mask = LayerMask{static_cast<std::uint32_t>(rayMask)}});
+                                  .mask = rayMask});
     if (found) {
         aimPoint = found->point;
     } else {

@@ -11,7 +11,6 @@
 #include "platform/core/engine.h"
 #include "platform/fpskit/camera_rig.h"
 #include "platform/fpskit/iron_sights.h"
-#include "platform/fpskit/kit_names.h"
 #include "platform/fpskit/npc_registry.h"
 #include "platform/fpskit/pickup.h"
 #include "platform/fpskit/player_motor.h"
@@ -29,13 +28,11 @@ constexpr float kTapWindow = 0.4f;
 constexpr float kSprintUseDelay = 0.4f;
 constexpr float kMoveCommandInterval = 0.5f;
 constexpr float kCommandRayLength = 500;
-constexpr int kGroundLayer = 0;
-constexpr int kWalkableLayer = 10;
 
 /// The NPC brain a collider stands for: its own, or that of the hit zone on it.
 AI* npcOf(const Collider& collider) {
     GameObject& object = collider.gameObject();
-    if (object.layer() != fpskit_names::npcLayer) return nullptr;
+    if (object.layer() != layers::kNpc) return nullptr;
     if (AI* brain = object.getComponent<AI>()) return brain;
     if (auto* zone = object.getComponent<LocationDamage>()) return zone->AIComponent.get();
     return nullptr;
@@ -93,7 +90,7 @@ bool FPSPlayer::castUseRay() {
     WeaponController* weapon = currentWeapon();
     if (!physics || !mainCamera) return false;
     const float length = reachDistance + (playerMotor ? playerMotor->heightOffset : 0.0f);
-    RayQuery query{.maxDistance = length, .mask = LayerMask{static_cast<std::uint32_t>(rayMask)}};
+    RayQuery query{.maxDistance = length, .mask = rayMask};
     if (cameraRig && cameraRig->thirdPerson) {
         const float behind = cameraRig->zoomDistance + cameraRig->currentDistance + 0.5f;
         query.origin = mainCamera->position() + mainCamera->forward() * behind;
@@ -119,11 +116,11 @@ void FPSPlayer::commandFollowers() {
     std::optional<RaycastHit> found = physics->raycast({.origin = mainCamera->position(),
                                                         .direction = direction,
                                                         .maxDistance = kCommandRayLength,
-                                                        .mask = LayerMask{static_cast<std::uint32_t>(rayMask)}});
+                                                        .mask = rayMask});
     hit2 = found ? *found : RaycastHit{};
     if (!found || !found->collider) return;
     const int layer = found->collider->gameObject().layer();
-    if (layer != kWalkableLayer && layer != kGroundLayer) return;
+    if (layer != layers::kWalkable && layer != layers::kProps) return;
     if (!pickUpBtnState || !inputHeld(InputButton::Use)) return;
     if (npcRegistry) npcRegistry->moveFollowingNpcs(found->point);
     moveCommandedTime = now();
@@ -135,7 +132,7 @@ void FPSPlayer::useTarget(Collider& target) {
     AI* npc = npcOf(target);
     canBackstab = weapon && weapon->meleeSwingDelay > 0 && npc && npc->playerIsBehind && npcHitPoints(*npc) > 0;
     if (canBackstab) AIComponent = npc;
-    if (target.gameObject().compareTag(fpskit_names::usableTag)) {
+    if (target.gameObject().compareTag(tags::kUsable)) {
         useUsable(target);
     } else {
         useOther(target);

@@ -37,7 +37,7 @@ Ammopickupmore::Modes Ammopickupmore::modes() const {
 }
 
 void Ammopickupmore::onTriggerEnter(Collider& other) {
-    if (!other.gameObject().compareTag(world_names::playerTag) || enter) return;
+    if (!other.gameObject().compareTag(tags::kPlayer) || enter) return;
     enter = true;
     i = random().range(5, 10);
     if (auto* source = getComponent<AudioSource>()) source->setEnabled(true);
@@ -100,7 +100,7 @@ void Ammopickupmore::release(Prize p, const Modes& m) {
     }
     showIcons(false, false);
     if (given) {
-        if (p == Prize::Minigun || p == Prize::RocketLauncher) given->setTag(world_names::usableTag);
+        if (p == Prize::Minigun || p == Prize::RocketLauncher) given->setTag(tags::kUsable);
         engine().reparent(*given, nullptr, true);
     }
     destroy(&gameObject());

@@ -114,7 +114,7 @@ void ExplosiveObject::wreckCar() {
     for (std::size_t i = 0; i < kCarPartCount; ++i)
         if (GameObject* part = childAt(gameObject(), i)) part->setActive(false);
     if (GameObject* wreck = childAt(gameObject(), kCarWreckChild)) wreck->setActive(true);
-    gameObject().setTag(world_names::untaggedTag);
+    gameObject().setTag(tags::kUntagged);
     die = true;
 }
 
@@ -124,8 +124,8 @@ void ExplosiveObject::wreckCar() {
 void ExplosiveObject::onTriggerEnter(Collider& other) {
     if (explonow) return;
     GameObject& o = other.gameObject();
-    auto* prop = o.layer() == world_names::propLayer ? o.getComponent<BreakableObject>() : nullptr;
-    if (rocket && rocketon && o.layer() != world_names::ignoreRaycastLayer) {
+    auto* prop = o.layer() == layers::kProps ? o.getComponent<BreakableObject>() : nullptr;
+    if (rocket && rocketon && o.layer() != layers::kIgnoreRaycast) {
         rocketon = false;
         explonow = true;
         detonated = true;

@@ -62,9 +62,9 @@ public:
     float blastForce = 15;
     /// Blast radius, metres.
     float radius = 7;
-    /// Layers the blast searches and layers that shield a target (bits per layer).
-    int blastMask = -1;
-    int obstructionMask = 1 << layers::kProps;
+    /// Layers the blast searches and layers that shield a target.
+    LayerMask blastMask = LayerMask::all();
+    LayerMask obstructionMask = LayerMask::of({layers::kProps});
     Ref<Transform> myTransform;
     bool detonated = false;
     bool audioPlayed = false;

@@ -66,7 +66,7 @@ void ExplosiveObject::blast() {
         // Triggers count, as the casts of engines of this kind do by default: mines are triggers.
         physics->overlapSphere({.center = center,
                                 .radius = radius,
-                                .mask = LayerMask(static_cast<std::uint32_t>(blastMask)),
+                                .mask = blastMask,
                                 .triggers = QueryTriggers::Collide},
                                overlap_);
         // Refs: a target's answer may destroy what comes later in the list.
@@ -90,7 +90,7 @@ bool ExplosiveObject::shielded(const Collider& target, const Vec3& from, const V
     physics.raycastAll({.origin = from,
                         .direction = line / length,
                         .maxDistance = length,
-                        .mask = LayerMask(static_cast<std::uint32_t>(obstructionMask)),
+                        .mask = obstructionMask,
                         .triggers = QueryTriggers::Ignore},
                        lineHits_);
     for (const RaycastHit& hit : lineHits_) {
@@ -111,9 +111,9 @@ void ExplosiveObject::damageTarget(Collider& target, const Vec3& center) {
     explosionDamageAmt = explosionDamage * clamp01(1.0f - d / radius);
     if (explosionDamageAmt >= kMinBlastDamage) {
         switch (o.layer()) {
-            case world_names::playerLayer: damagePlayer(o); break;
-            case world_names::npcLayer: damageNpcLayer(o, center); break;
-            case world_names::propLayer: damagePropLayer(o); break;
+            case layers::kPlayer: damagePlayer(o); break;
+            case layers::kNpc: damageNpcLayer(o, center); break;
+            case layers::kProps: damagePropLayer(o); break;
             default: break;
         }
     }

@@ -59,7 +59,7 @@ void opencommode::PickUpItem() {
             open = true;
             startRoutine("retard", retard());
             play(pickupSound, 1);
-            gameObject().setTag(world_names::untaggedTag);
+            gameObject().setTag(tags::kUntagged);
         }
         play(fullSound);
     } else if (name == kRemote) {

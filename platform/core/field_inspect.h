@@ -71,6 +71,8 @@ Value inspectField(const F& value) {
         Value::Array out;
         for (const auto& item : value) out.push_back(inspectField(static_cast<const typename F::value_type&>(item)));
         return Value(std::move(out));
+    } else if constexpr (requires { FieldCodec<F>::inspect(value); }) {
+        return FieldCodec<F>::inspect(value);  // a type that says how it reads
     } else {
         return Value("(" + FieldCodec<F>::kind() + ")");
     }

@@ -3,7 +3,6 @@
 #include "platform/core/engine.h"
 #include "platform/fpskit/camera_rig.h"
 #include "platform/fpskit/input_mapper.h"
-#include "platform/fpskit/kit_names.h"
 #include "platform/fpskit/player_motor.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -47,8 +46,8 @@ Rigidbody* DragRigidbody::bodyInReach() const {
     const auto hit = physics->raycast({.origin = rig->transform().position(),
                                        .direction = rig->transform().forward(),
                                        .maxDistance = reach,
-                                       .mask = LayerMask::defaultRaycastLayers().without(layers::kPlayer)});
-    if (!hit || !hit->collider || hit->collider->gameObject().compareTag(fpskit_names::usableTag)) return nullptr;
+                                       .mask = masks::kPlayerRays});
+    if (!hit || !hit->collider || hit->collider->gameObject().compareTag(tags::kUsable)) return nullptr;
     Rigidbody* body = hit->rigidbody();
     return body && !body->isKinematic() ? body : nullptr;
 }

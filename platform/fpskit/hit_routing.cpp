@@ -56,7 +56,7 @@ int dealBlastDamage(Engine& engine, const Blast& blast) {
     Physics* physics = engine.findModule<Physics>();
     if (!physics || blast.radius <= 0) return 0;
     const std::vector<Collider*> colliders =
-        physics->overlapSphere({.center = blast.center, .radius = blast.radius, .mask = LayerMask(blast.mask)});
+        physics->overlapSphere({.center = blast.center, .radius = blast.radius, .mask = blast.mask});
     // Refs: a receiver may destroy what it was given (a mine sets off a chain).
     std::vector<Ref<Collider>> inRange(colliders.begin(), colliders.end());
     std::unordered_set<const void*> reached;

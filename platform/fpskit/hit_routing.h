@@ -21,6 +21,7 @@
 
 #include "platform/core/math.h"
 #include "platform/fpskit/hit_receivers.h"
+#include "platform/physics/layers.h"
 
 namespace duskfall {
 
@@ -40,7 +41,7 @@ struct Blast {
     float radius = 5;   ///< metres [Limit: > 0]
     float damage = 100; ///< at the centre
     /// Layers the blast reaches (raw layer bits).
-    std::uint32_t mask = 0xFFFFFFFFu;
+    LayerMask mask = LayerMask::all();
     /// Impulse given to rigid bodies at the centre, falling off to 0 at the radius.
     float force = 10;
     Transform* attacker = nullptr;

@@ -10,27 +10,12 @@
 //
 // Store keys the kit reads are in fpskit_keys below.
 //
-// Layer numbers with a fixed meaning to the kit (the game uses the same numbers):
-// 2 ignores ray casts, 11 is the player, 13 the NPCs.
+// Layers and tags with a fixed meaning are in platform/physics/layers.h.
 
 namespace duskfall::fpskit_names {
 
 inline constexpr char mainCamera[] = "Main Camera";
 inline constexpr char npcManager[] = "NPC Manager";
-
-inline constexpr int ignoreRaycastLayer = 2;
-inline constexpr int playerLayer = 11;
-inline constexpr int npcLayer = 13;
-
-/// Surface tags the impact handler tells apart (everything else gets the default impact).
-inline constexpr char fleshTag[] = "Flesh";
-inline constexpr char metalTag[] = "Metal";
-/// Tags with their own impact routes.
-inline constexpr char brianTag[] = "Brian";
-inline constexpr char kidTag[] = "kid";
-inline constexpr char slenderTag[] = "Slender";
-/// Tag of what the player's use action can reach (pickups carry it).
-inline constexpr char usableTag[] = "Usable";
 
 }  // namespace duskfall::fpskit_names
 

@@ -3,7 +3,6 @@
 #include "platform/core/engine.h"
 #include "platform/fpskit/camera_rig.h"
 #include "platform/fpskit/hit_routing.h"
-#include "platform/fpskit/kit_names.h"
 #include "platform/fpskit/weapon_effects.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_types.h"
@@ -32,7 +31,7 @@ void LandMine::applyDamage(float amount) {
 
 void LandMine::onTriggerEnter(Collider& other) {
     const GameObject& o = other.gameObject();
-    if (o.compareTag(kPlayerTag) || o.layer() == fpskit_names::npcLayer) detonate();
+    if (o.compareTag(tags::kPlayer) || o.layer() == layers::kNpc) detonate();
 }
 
 void LandMine::describe(ClassBuilder<LandMine>& c) {

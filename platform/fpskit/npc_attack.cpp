@@ -6,7 +6,6 @@
 #include "platform/fpskit/camera_rig.h"
 #include "platform/fpskit/fps_kit.h"
 #include "platform/fpskit/hit_routing.h"
-#include "platform/fpskit/kit_names.h"
 #include "platform/fpskit/npc_brain_link.h"
 #include "platform/fpskit/weapon_effects.h"
 #include "platform/physics/collider.h"
@@ -42,7 +41,7 @@ std::optional<RaycastHit> NpcAttack::castShot(NpcBrainLink& brain, const Vec3& f
     physics->raycastAll({.origin = from,
                          .direction = to - from,
                          .maxDistance = range,
-                         .mask = LayerMask(brain.npcSearchMask())},
+                         .mask = brain.npcSearchMask()},
                         hits);
     // The ray starts inside the NPC's own body: its colliders never stop the shot.
     for (const RaycastHit& hit : hits)
@@ -65,7 +64,7 @@ void NpcAttack::deliver(GameObject& target, const RaycastHit& hit, const Vec3& f
     CameraRig* rig = CameraRig::find(engine());
     if (WeaponEffects* fx = rig ? rig->effects() : nullptr) fx->impact(target, hit.point, hit.normal);
     // An NPC's hit on the child fills the kid bar twice as fast as the impact alone.
-    if (target.compareTag(fpskit_names::kidTag))
+    if (target.compareTag(tags::kKid))
         if (ProgressBarReceiver* bar = installFpsKit(engine()).progressBar()) bar->addValueKid(0.1f);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/core/math.h"
+#include "platform/physics/layers.h"
 
 namespace duskfall {
 
@@ -44,7 +45,7 @@ public:
     /// Offset along the target's up axis to the point aimed at.
     virtual float npcTargetEyeHeight() const = 0;
     /// Layers the NPC's shot rays hit.
-    virtual std::uint32_t npcSearchMask() const = 0;
+    virtual LayerMask npcSearchMask() const = 0;
     /// Knocked down (the health component's `down`): the NPC does not fire.
     virtual bool npcIsDown() const = 0;
 

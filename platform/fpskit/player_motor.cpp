@@ -101,7 +101,7 @@ Vec3 PlayerMotor::clearPath(const Vec3& delta) const {
                                           .radius = std::max(capsule->radius(), 0.01f),
                                           .direction = delta,
                                           .maxDistance = length + kSkin,
-                                          .mask = LayerMask::defaultRaycastLayers().without(layers::kPlayer)});
+                                          .mask = masks::kPlayerRays});
     if (!hit) return delta;
     return delta * (std::max(0.0f, hit->distance - kSkin) / length);
 }

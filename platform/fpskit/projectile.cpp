@@ -41,7 +41,7 @@ void Projectile::fly(float dt) {
         const auto found = physics->raycast({.origin = from,
                                              .direction = step,
                                              .maxDistance = length,
-                                             .mask = LayerMask(static_cast<std::uint32_t>(rayMask))});
+                                             .mask = rayMask});
         if (found && found->collider) {
             transform().setPosition(found->point);
             impact(found->collider->gameObject(), found->point, found->normal, found->rigidbody());

@@ -30,8 +30,8 @@ public:
     float damage = 50;
     /// Downward acceleration (m/s²); 0 flies straight.
     float gravity = 0;
-    /// Layers it hits (raw layer bits); default every layer but ignore-raycast and the player.
-    int rayMask = static_cast<int>(LayerMask::defaultRaycastLayers().without(layers::kPlayer).bits);
+    /// Layers it hits; default every layer but ignore-raycast and the player.
+    LayerMask rayMask = masks::kPlayerRays;
     bool stick = true;
     bool explosive = false;
     float blastRadius = 5;

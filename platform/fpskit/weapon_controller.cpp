@@ -152,7 +152,7 @@ void WeaponController::shootRay(float reach, bool melee) {
     const auto hit = physics->raycast({.origin = origin,
                                        .direction = dir,
                                        .maxDistance = reach,
-                                       .mask = LayerMask(static_cast<std::uint32_t>(rayMask))});
+                                       .mask = rayMask});
     if (!hit || !hit->collider) return;
 
     CameraRig* r = rig();

@@ -77,9 +77,8 @@ public:
     float range = 200;
     /// Push given to a rigid body that is hit.
     float force = 2;
-    /// Layers the shot ray hits (raw layer bits); default every layer but
-    /// ignore-raycast and the player.
-    int rayMask = static_cast<int>(LayerMask::defaultRaycastLayers().without(layers::kPlayer).bits);
+    /// Layers the shot ray hits; default every layer but ignore-raycast and the player.
+    LayerMask rayMask = masks::kPlayerRays;
     /// Shots make no noise NPCs hear.
     bool silentShots = false;
     /// Time of the last shot (or swing) and of the start of the current burst.

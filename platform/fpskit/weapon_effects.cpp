@@ -8,6 +8,7 @@
 #include "platform/fpskit/npc_brain_link.h"
 #include "platform/fpskit/weapon_controller.h"
 #include "platform/fpskit/weapon_inventory.h"
+#include "platform/physics/layers.h"
 
 namespace duskfall {
 
@@ -27,18 +28,16 @@ void WeaponEffects::impact(GameObject& hitObject, const Vec3& point, const Vec3&
 }
 
 GameObject* WeaponEffects::surfaceEffect(const GameObject& o) const {
-    using namespace fpskit_names;
-    const bool body = o.compareTag(fleshTag) || o.compareTag(kidTag) || o.compareTag(slenderTag) ||
-                      o.compareTag(brianTag) || o.getComponent<HitZoneReceiver>() ||
+    const bool body = o.compareTag(tags::kFlesh) || o.compareTag(tags::kKid) || o.compareTag(tags::kSlender) ||
+                      o.compareTag(tags::kBrian) || o.getComponent<HitZoneReceiver>() ||
                       o.getComponentInParent<NpcHealthReceiver>();
     if (body) return bloodImpact.get();
-    if (o.compareTag(metalTag)) return metalImpact.get();
+    if (o.compareTag(tags::kMetal)) return metalImpact.get();
     return defaultImpact.get();
 }
 
 void WeaponEffects::routeTag(GameObject& o) {
-    using namespace fpskit_names;
-    if (o.compareTag(brianTag)) {
+    if (o.compareTag(tags::kBrian)) {
         if (GameObject* parent = o.parent())
             if (auto* brain = parent->getComponent<NpcBrainLink>()) {
                 brain->npcComponent().setEnabled(true);
@@ -47,8 +46,8 @@ void WeaponEffects::routeTag(GameObject& o) {
         if (auto* zone = o.getComponent<HitZoneReceiver>()) zone->hitBrian();
         return;
     }
-    const bool kid = o.compareTag(kidTag);
-    if (!kid && !o.compareTag(slenderTag)) return;
+    const bool kid = o.compareTag(tags::kKid);
+    if (!kid && !o.compareTag(tags::kSlender)) return;
     ProgressBarReceiver* bar = installFpsKit(engine()).progressBar();
     if (!bar) return;
     if (kid) {

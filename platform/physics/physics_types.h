@@ -1,6 +1,6 @@
 #pragma once
-// The value types of the physics service: layer masks, the layers and tag the game
-// gives a fixed meaning, force modes, and the small query structs and their results.
+// The value types of the physics service: force modes, and the small query structs and
+// their results. Layers, tags and layer masks are in layers.h.
 //
 // Queries are plain structs with safe defaults: every layer, triggers excluded, no
 // distance limit. Fill the fields that matter with designated initializers:
@@ -11,56 +11,16 @@
 // Results point at live components; they are valid until the end of the frame (the
 // engine frees destroyed components only then), so keep them no longer than that.
 
-#include <cstdint>
-#include <initializer_list>
 #include <limits>
 
 #include "platform/core/math.h"
+#include "platform/physics/layers.h"
 
 namespace duskfall {
 
 class Collider;
 class Rigidbody;
 class Transform;
-
-/// Layers and the tag the game gives a fixed meaning.
-namespace layers {
-inline constexpr int kProps = 0;          ///< props and explosives (also the default layer)
-inline constexpr int kIgnoreRaycast = 2;  ///< skipped by casts that leave it out of their mask
-inline constexpr int kPlayer = 11;
-inline constexpr int kNpc = 13;
-inline constexpr int kCount = 32;
-}  // namespace layers
-/// The tag of the player's collider.
-inline constexpr const char* kPlayerTag = "Player";
-
-/// A set of layers 0..31, one bit each.
-struct LayerMask {
-    std::uint32_t bits = 0xFFFFFFFFu;
-
-    constexpr LayerMask() = default;
-    /// From raw bits, so that `1u << layers::kNpc` reads as a mask.
-    constexpr LayerMask(std::uint32_t raw) : bits(raw) {}
-
-    static constexpr LayerMask all() { return LayerMask(0xFFFFFFFFu); }
-    static constexpr LayerMask none() { return LayerMask(0u); }
-    static constexpr LayerMask of(std::initializer_list<int> list) {
-        std::uint32_t b = 0;
-        for (int l : list) b |= bit(l);
-        return LayerMask(b);
-    }
-    /// Every layer but "ignore raycast", what engines of this kind cast against by default.
-    static constexpr LayerMask defaultRaycastLayers() { return all().without(layers::kIgnoreRaycast); }
-    constexpr LayerMask with(int layer) const { return LayerMask(bits | bit(layer)); }
-    constexpr LayerMask without(int layer) const { return LayerMask(bits & ~bit(layer)); }
-    constexpr bool contains(int layer) const { return (bits & bit(layer)) != 0; }
-    friend constexpr bool operator==(LayerMask a, LayerMask b) { return a.bits == b.bits; }
-
-private:
-    static constexpr std::uint32_t bit(int layer) {
-        return layer >= 0 && layer < 32 ? (1u << static_cast<unsigned>(layer)) : 0u;
-    }
-};
 
 /// Whether a query reports trigger colliders.
 enum class QueryTriggers { Ignore, Collide };

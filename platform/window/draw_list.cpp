@@ -14,6 +14,7 @@
 #include "platform/media/skinned_mesh_renderer.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/sphere_collider.h"
@@ -69,7 +70,7 @@ bool underNpc(const GameObject& o) {
 }
 
 Color colliderColour(const Collider& c) {
-    if (c.gameObject().compareTag("Usable")) return kUsable;
+    if (c.gameObject().compareTag(tags::kUsable)) return kUsable;
     if (c.attachedRigidbody()) return kMoving;
     return c.kind() == Collider::Kind::Mesh ? kMeshStatic : kStatic;
 }

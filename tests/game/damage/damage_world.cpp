@@ -2,10 +2,10 @@
 
 #include "game/level/fps_player.h"
 #include "platform/core/engine.h"
-#include "platform/fpskit/kit_names.h"
 #include "platform/media/animation.h"
 #include "platform/media/animation_clip.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/text.h"
 
@@ -58,7 +58,7 @@ Npc DamageWorld::addNpc(const NpcOptions& options) {
     Npc npc;
     npc.object = w.make(options.name);
     npc.object->setActive(false);
-    npc.object->setLayer(fpskit_names::npcLayer);
+    npc.object->setLayer(layers::kNpc);
     npc.object->transform().setPosition(options.position);
     if (options.withAnimation) {
         npc.animation = w.add<Animation>(npc.object);
@@ -68,7 +68,7 @@ Npc DamageWorld::addNpc(const NpcOptions& options) {
         std::string boneName = "Bone";
         boneName += std::to_string(i);
         GameObject* bone = w.make(boneName, npc.object);
-        bone->setLayer(fpskit_names::npcLayer);
+        bone->setLayer(layers::kNpc);
         bone->transform().setLocalPosition({1.5f * static_cast<float>(i), 1, 0});
         w.add<BoxCollider>(bone);
         w.add<Rigidbody>(bone);

@@ -12,7 +12,6 @@
 #include "game/level/fps_player.h"
 #include "platform/core/engine.h"
 #include "platform/fpskit/hit_receivers.h"
-#include "platform/fpskit/kit_names.h"
 #include "platform/media/animation.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
@@ -40,7 +39,7 @@ Zone addZone(DamageWorld& world, const Npc& npc, float multiplier, bool brian = 
     Zone z;
     z.object = world.w.make("Head", npc.object);
     z.object->setActive(false);
-    z.object->setLayer(fpskit_names::npcLayer);
+    z.object->setLayer(layers::kNpc);
     z.object->transform().setLocalPosition({0, 1.7f, 0});
     z.collider = world.w.add<BoxCollider>(z.object);
     z.body = world.w.add<Rigidbody>(z.object);
@@ -123,7 +122,7 @@ TEST(LocationDamage, BrianHitTurnsTheZoneOffForThreeSeconds) {
     RayQuery ray;
     ray.origin = {0, 1.7f, 10};
     ray.direction = {0, 0, 1};
-    ray.mask = LayerMask::of({fpskit_names::npcLayer});
+    ray.mask = LayerMask::of({layers::kNpc});
     auto zoneFound = [&] {
         physics.syncTransforms();
         auto hit = physics.raycast(ray);

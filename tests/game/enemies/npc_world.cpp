@@ -51,8 +51,8 @@ NpcWorld::NpcWorld(NpcWorldOptions options) : world_(TestWorldOptions{.registry 
     navigation->bake();
 
     player = world_.make("FPS Player");
-    player->setTag(kPlayerTag);
-    player->setLayer(fpskit_names::playerLayer);
+    player->setTag(tags::kPlayer);
+    player->setLayer(layers::kPlayer);
     capsule = world_.add<CapsuleCollider>(player);
     capsule->setCenter({0, 1, 0});
     motor = world_.add<PlayerMotor>(player);
@@ -89,7 +89,7 @@ NpcWorld::~NpcWorld() = default;
 AI* NpcWorld::addNpc(const NpcSpec& plan) {
     GameObject* npc = world_.make(plan.name);
     npc->setActive(false);
-    npc->setLayer(fpskit_names::npcLayer);
+    npc->setLayer(layers::kNpc);
     npc->transform().setPosition(plan.position);
     npc->transform().setRotation(eulerRotation({0, plan.yaw, 0}));
     if (plan.withAgent) world_.add<NavMeshAgent>(npc);

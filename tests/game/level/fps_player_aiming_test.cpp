@@ -27,6 +27,7 @@
 #include "platform/fpskit/weapon_pickup.h"
 #include "platform/media/audio_source.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/layers.h"
 #include "platform/ui/texture.h"
 #include "tests/game/support/level_fixture.h"
 
@@ -72,7 +73,7 @@ public:
     bool npcLeadsPlayer() const override { return false; }
     Transform* npcTarget() const override { return nullptr; }
     float npcTargetEyeHeight() const override { return 0; }
-    std::uint32_t npcSearchMask() const override { return 0; }
+    LayerMask npcSearchMask() const override { return LayerMask::none(); }
     bool npcIsDown() const override { return false; }
     void npcSetTarget(Transform*, NpcBrainLink*, float) override {}
     void npcSetLastVisibleTargetPosition(const Vec3&) override {}

@@ -21,6 +21,7 @@
 #include "platform/media/audio_clip.h"
 #include "platform/media/audio_source.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/physics_registry.h"
 #include "platform/touch/touch_button.h"
 #include "platform/ui/camera.h"
@@ -79,7 +80,7 @@ void buildPlayer(SceneBuild& s, LevelRig& r) {
     r.fpsPlayer = s.add<FPSPlayer>(r.player);
     // The use and aiming rays start inside the player's capsule: leave the player
     // and ignore-raycast layers out, as level scenes do.
-    r.fpsPlayer->rayMask = static_cast<int>(LayerMask::all().without(2).without(11).bits);
+    r.fpsPlayer->rayMask = masks::kPlayerRays;
     r.cameraRig->playerObj = r.player;
 }
 

@@ -116,7 +116,7 @@ public:
     bool hunts = false, heard = false, follows = false, orderedMove = false, leads = false, down = false;
     bool hasMoveToLine = true;
     float eyeHeight = 1.5f, sneakRangeMod = 0.5f;
-    std::uint32_t searchMask = 0xFFFFFFFFu;
+    LayerMask searchMask = LayerMask::all();
     bool marked = false;
     int spoke = 0;
     std::vector<Vec3> movedTo;
@@ -138,7 +138,7 @@ public:
     bool npcLeadsPlayer() const override { return leads; }
     Transform* npcTarget() const override { return target; }
     float npcTargetEyeHeight() const override { return targetEyeHeight; }
-    std::uint32_t npcSearchMask() const override { return searchMask; }
+    LayerMask npcSearchMask() const override { return searchMask; }
     bool npcIsDown() const override { return down; }
     void npcSetTarget(Transform* t, NpcBrainLink* brain, float eye) override {
         target = t;
@@ -189,7 +189,7 @@ public:  // public so case tables can name the effect objects by member pointer
         w.setInt("Bloodmode", 1);
         player = w.make("FPS Player");
         player->setLayer(layers::kPlayer);
-        player->setTag(kPlayerTag);
+        player->setTag(tags::kPlayer);
         input = player->addComponent<InputMapper>();
         motor = player->addComponent<PlayerMotor>();
         player->addComponent<IronSights>();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fpskit/npc_attack.h"
+#include "platform/physics/layers.h"
 #include "tests/platform/fpskit/kit_fixture.h"
 
 namespace duskfall::test {

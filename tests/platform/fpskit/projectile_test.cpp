@@ -2,6 +2,7 @@
 
 #include "platform/fpskit/land_mine.h"
 #include "platform/fpskit/projectile.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/rigidbody.h"
 #include "tests/platform/fpskit/kit_fixture.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/physics/layers.h"
 #include "tests/platform/fpskit/kit_fixture.h"
 
 namespace duskfall::test {

@@ -37,7 +37,7 @@ public:
     bool npcLeadsPlayer() const override { return false; }
     Transform* npcTarget() const override { return nullptr; }
     float npcTargetEyeHeight() const override { return 0; }
-    std::uint32_t npcSearchMask() const override { return 0; }
+    LayerMask npcSearchMask() const override { return LayerMask::none(); }
     bool npcIsDown() const override { return false; }
     void npcSetTarget(Transform*, NpcBrainLink*, float) override {}
     void npcSetLastVisibleTargetPosition(const Vec3&) override {}

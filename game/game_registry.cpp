@@ -1,21 +1,17 @@
 #include "game/game_registry.h"
 
-#include "game/enemies/damage_registry.h"
 #include "game/enemies/enemies_registry.h"
 #include "game/frontend/frontend_registry.h"
 #include "game/host/host_registry.h"
-#include "game/level/flow_registry.h"
-#include "game/level/level_core_registry.h"
+#include "game/level/level_registry.h"
 #include "game/world/world_registry.h"
 #include "platform/platform_registry.h"
 
 namespace duskfall {
 
 void registerGameComponents(ComponentRegistry& registry) {
-    registerLevelCoreComponents(registry);
+    registerLevelComponents(registry);
     registerEnemyComponents(registry);
-    registerDamageComponents(registry);
-    registerFlowComponents(registry);
     registerHostComponents(registry);
     registerWorldComponents(registry);
     registerFrontendComponents(registry);

@@ -1,5 +1,6 @@
 #pragma once
-// The component classes of the enemies: the NPC brain and what belongs to it.
+// The component classes of game/enemies under their scene-file names: the NPC brain,
+// NPC damage and hit zones, the scripted NPC helpers and the spawner.
 
 namespace duskfall {
 

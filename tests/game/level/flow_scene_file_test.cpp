@@ -8,7 +8,7 @@
 #include "game/level/levels.h"
 #include "game/level/wave_manager.h"
 #include "platform/core/engine.h"
-#include "tests/game/flow/flow_helpers.h"
+#include "tests/game/support/flow_helpers.h"
 
 namespace duskfall::test {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_mesh.h"
-#include "tests/game/damage/damage_world.h"
+#include "tests/game/support/damage_world.h"
 #include "tests/game/support/level_fixture.h"
 
 namespace duskfall::test {

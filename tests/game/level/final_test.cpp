@@ -15,7 +15,7 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
-#include "tests/game/flow/flow_helpers.h"
+#include "tests/game/support/flow_helpers.h"
 #include "tests/game/support/level_fixture.h"
 
 namespace duskfall::test {

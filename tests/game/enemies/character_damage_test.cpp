@@ -24,7 +24,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "tests/game/damage/damage_world.h"
+#include "tests/game/support/damage_world.h"
 
 namespace duskfall::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/game/damage/damage_world.h"
+#include "tests/game/support/damage_world.h"
 
 #include "game/level/fps_player.h"
 #include "platform/core/engine.h"

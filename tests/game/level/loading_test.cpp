@@ -11,7 +11,7 @@
 #include "platform/physics/physics_registry.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/camera.h"
-#include "tests/game/flow/flow_helpers.h"
+#include "tests/game/support/flow_helpers.h"
 
 namespace duskfall::test {
 namespace {

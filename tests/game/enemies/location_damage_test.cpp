@@ -16,7 +16,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
-#include "tests/game/damage/damage_world.h"
+#include "tests/game/support/damage_world.h"
 
 namespace duskfall::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/nav/navigation.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_registry.h"
-#include "tests/game/flow/flow_helpers.h"
+#include "tests/game/support/flow_helpers.h"
 
 namespace duskfall::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "platform/media/audio_source.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "tests/game/flow/flow_helpers.h"
+#include "tests/game/support/flow_helpers.h"
 
 namespace duskfall::test {
 namespace {

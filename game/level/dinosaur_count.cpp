@@ -183,7 +183,7 @@ void DinosaurCount::writeLevelKeys() {
 void DinosaurCount::startCountdown() {
     const Prefs& store = prefs();
     Level = store.getInt(keys::Level);
-    DinoCount = static_cast<float>(5 * Level + 300);
+    DinoCount = static_cast<float>(mode::countdownSeconds(Level));
     Map = store.getInt(keys::Map);
     Weapon = store.getInt(keys::Weapon);
     Weapon2 = store.getInt(keys::Weapon2);
@@ -211,11 +211,11 @@ void DinosaurCount::showIntroTitle() {
     if (store.getInt(keys::SurvivalMode) == 1 || store.getInt(keys::Assault) == 1) {
         title->setText("粉碎僵尸、机器人和外星人 \n \n 浪潮 " + l);
         if (store.getInt(keys::Assault) == 1) title->setText("突袭模式 \n \n 区域 " + l);
-        if (map >= 9 && map <= 11) title->setText("彻底毁灭 \n \n 等级 " + l);
-        if (map == 12) title->setText("恐怖模式 \n \n 等级 " + l);
+        if (mode::mapFamily(map) == mode::MapFamily::TotalDestruction) title->setText("彻底毁灭 \n \n 等级 " + l);
+        if (mode::mapFamily(map) == mode::MapFamily::Horror) title->setText("恐怖模式 \n \n 等级 " + l);
     } else if (level > 60 || store.getInt(keys::NonStopMode) == 1) {
         title->setText("粉碎所有物体 \n \n 天 " + l);
-    } else if (map >= 0 && map <= 5) {
+    } else if (mode::mapFamily(map) == mode::MapFamily::Normal) {
         std::string text = "粉碎所有物体 \n \n 天 ";
         text += std::to_string(mode::dayOfLevel(level, map));
         text += mode::locationWord(map);
@@ -236,14 +236,12 @@ Routine DinosaurCount::delayUpdate() {
         if (prefs().getInt(keys::bulletoff) == 1 && scale > 0 && scale < 1) time().setTimeScale(1);
         runCountdownAndDecide();
         const Prefs& store = prefs();
-        const bool noCountdownMode = store.getInt(keys::FREEMODE) == 1 || store.getInt(keys::SurvivalMode) == 1 ||
-                                     store.getInt(keys::Assault) == 1;
-        if (store.getInt(keys::EndLevel) == 0 && noCountdownMode) setLine("");
+        const mode::Mode m = mode::current(store);
+        if (store.getInt(keys::EndLevel) == 0 && !mode::hasCountdown(m)) setLine("");
         if (store.getInt(keys::EndLevel) == 1) setLine("");
-        // Survival and the "Assault" family win on score alone; this test runs at every
-        // tick, also after the level has ended.
-        if ((store.getInt(keys::SurvivalMode) == 1 || store.getInt(keys::Assault) == 1) &&
-            store.getInt(keys::GoldLevel) >= store.getInt(keys::Gold)) {
+        // Survival and the "Assault" family, the modes the player can die in, win on
+        // score alone; this test runs at every tick, also after the level has ended.
+        if (mode::playerVulnerable(m) && store.getInt(keys::GoldLevel) >= store.getInt(keys::Gold)) {
             prefs().setInt(keys::EndLevel, 1);
             setActive(win, true);
         }
@@ -253,6 +251,8 @@ Routine DinosaurCount::delayUpdate() {
 
 void DinosaurCount::runCountdownAndDecide() {
     Prefs& store = prefs();
+    // The clock runs only while all four flags are 0: any other value of a mode flag
+    // stops it, which `mode::hasCountdown` (a flag counts when it is 1) would not.
     if (store.getInt(keys::EndLevel) != 0 || store.getInt(keys::FREEMODE) != 0 || store.getInt(keys::SurvivalMode) != 0 ||
         store.getInt(keys::Assault) != 0)
         return;

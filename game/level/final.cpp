@@ -122,6 +122,8 @@ void Final::NextLevel2() {
 int Final::advanceLevel() {
     int level = prefs().getInt(keys::Level) + 1;
     prefs().setInt(keys::Level, level);
+    // Every flag 0, not `mode::current` == Normal: a flag of any other value than 0 or 1
+    // (which no menu writes) is no normal play to the result panel.
     const bool normalPlay = prefs().getInt(keys::SurvivalMode) == 0 && prefs().getInt(keys::NonStopMode) == 0 &&
                             prefs().getInt(keys::Assault) == 0;
     if (normalPlay && mode::isFreeModeSlot(level)) {

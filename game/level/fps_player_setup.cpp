@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/common/game_mode.h"
 #include "game/common/store_keys.h"
 #include "game/level/fps_player.h"
 #include "platform/core/engine.h"
@@ -176,7 +177,7 @@ void FPSPlayer::initReticleColors() {
 
 void FPSPlayer::applyModeVulnerability() {
     const Prefs& store = prefs();
-    const bool vulnerable = store.getInt(keys::SurvivalMode) == 1 || store.getInt(keys::Assault) == 1;
+    const bool vulnerable = mode::playerVulnerable(mode::current(store));
     setActive(lifeplayerbar, vulnerable);
     invulnerable = !vulnerable;
 }

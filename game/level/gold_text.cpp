@@ -15,23 +15,18 @@ namespace duskfall {
 namespace {
 
 constexpr char kScoreLabel[] = "分数: ";
-constexpr Vec2 kLinePosition{260, 25};
-constexpr Vec2 kLineSize{500, 500};
-constexpr Color kGreen{0, 1, 0, 1};
+constexpr HudLineStyle kLine{{260, 25}, {500, 500}, {0, 1, 0, 1}};  // green
 
 }  // namespace
 
 void GoldText::start() {
-    basePanel = find(touch_names::controlPanel);
-    if (!playerObj)
-        if (CameraRig* rig = CameraRig::find(engine())) playerObj = rig->playerObj;
+    findPanelAndPlayer(*this, basePanel, playerObj);
     if (first) attachToPanel();
 }
 
 void GoldText::attachToPanel() {
-    placeOnControlPanel(*this, basePanel.get(), kLinePosition, kLineSize);
     guiTextComponent = getComponent<Text>();
-    if (guiTextComponent) guiTextComponent->setColor(kGreen);
+    placeHudLine(*this, basePanel.get(), kLine, guiTextComponent.get());
 }
 
 void GoldText::update() {

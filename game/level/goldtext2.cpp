@@ -13,23 +13,18 @@ namespace duskfall {
 namespace {
 
 constexpr char kTargetLabel[] = "目标分数: ";
-constexpr Vec2 kLinePosition{260, 80};
-constexpr Vec2 kLineSize{500, 500};
-constexpr Color kYellow{1, 0.92156863f, 0.015686275f, 1};
+constexpr HudLineStyle kLine{{260, 80}, {500, 500}, {1, 0.92156863f, 0.015686275f, 1}};  // yellow
 
 }  // namespace
 
 void Goldtext2::start() {
-    basePanel = find(touch_names::controlPanel);
-    if (!playerObj)
-        if (CameraRig* rig = CameraRig::find(engine())) playerObj = rig->playerObj;
+    findPanelAndPlayer(*this, basePanel, playerObj);
     attachToPanel();
 }
 
 void Goldtext2::attachToPanel() {
-    placeOnControlPanel(*this, basePanel.get(), kLinePosition, kLineSize);
     if (!guiTextComponent) guiTextComponent = getComponent<Text>();
-    if (guiTextComponent) guiTextComponent->setColor(kYellow);
+    placeHudLine(*this, basePanel.get(), kLine, guiTextComponent.get());
 }
 
 void Goldtext2::update() {

@@ -9,7 +9,6 @@
 namespace duskfall {
 
 namespace {
-constexpr double kTimeEpsilon = 1e-7;
 // More fixed steps than this in one frame are dropped, so a long frame cannot start
 // a spiral of ever longer frames.
 constexpr int kMaxFixedStepsPerFrame = 8;
@@ -98,6 +97,16 @@ void Engine::advanceTime(double realDelta) {
     time_.time_ += time_.deltaTime_;
 }
 
+template <class F>
+void Engine::callEachLive(const char* hook, HookReach reach, F&& call) {
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (reach == HookReach::Started && !c->started_) continue;
+        if (c->isActiveAndEnabled()) callHook(*c, hook, [&] { call(*c); });
+    }
+}
+
 void Engine::runFixedSteps() {
     const double fixed = time_.fixedDeltaTime_;
     time_.fixedAccumulator_ += time_.deltaTime_;
@@ -108,11 +117,7 @@ void Engine::runFixedSteps() {
         if (++steps > kMaxFixedStepsPerFrame) continue;
         time_.inFixedStep_ = true;
         time_.deltaTime_ = fixed;
-        const std::size_t n = components_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c->started_ && c->isActiveAndEnabled()) callHook(*c, "fixedUpdate", [&] { c->fixedUpdate(); });
-        }
+        callEachLive("fixedUpdate", HookReach::Started, [](Component& c) { c.fixedUpdate(); });
         for (auto& m : modules_) m->fixedStep(fixed);
         time_.inFixedStep_ = false;
     }
@@ -121,28 +126,16 @@ void Engine::runFixedSteps() {
 }
 
 void Engine::runUpdates() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) callHook(*c, "update", [&] { c->update(); });
-    }
+    callEachLive("update", HookReach::Started, [](Component& c) { c.update(); });
 }
 
 void Engine::runLateUpdates() {
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) callHook(*c, "lateUpdate", [&] { c->lateUpdate(); });
-    }
+    callEachLive("lateUpdate", HookReach::Started, [](Component& c) { c.lateUpdate(); });
 }
 
 void Engine::setApplicationFocus(bool focused) {
     focused_ = focused;
-    const std::size_t n = components_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->isActiveAndEnabled()) callHook(*c, "onApplicationFocus", [&] { c->onApplicationFocus(focused); });
-    }
+    callEachLive("onApplicationFocus", HookReach::Enabled, [&](Component& c) { c.onApplicationFocus(focused); });
 }
 
 // ---------------------------------------------------------------------------------

@@ -72,7 +72,6 @@ struct Screen {
 
 struct EngineOptions {
     std::uint64_t seed = 1;
-    /// The component classes; default: the platform's own.
     /// The component classes scene files may name; default: none (objects built in
     /// code only). The platform's classes: platformRegistry() (platform_registry.h).
     std::shared_ptr<const ComponentRegistry> registry;
@@ -217,6 +216,13 @@ private:
         }
     }
     void hookFailed(Component& c, const char* hook, const char* what);
+    /// Which components a per-frame hook reaches.
+    enum class HookReach { Started, Enabled };
+    /// Calls `call` as `hook` on each component that is active and enabled (and, for
+    /// HookReach::Started, has had its start) when its turn comes, in creation order;
+    /// components created meanwhile wait for the next walk.
+    template <class F>
+    void callEachLive(const char* hook, HookReach reach, F&& call);
     void queueStart(Component& c);
     void releaseComponent(std::unique_ptr<Component> c);
     void collectGarbage();

@@ -7,12 +7,6 @@
 
 namespace duskfall {
 
-namespace {
-// Scaled time is a sum of frame steps; a wait of exactly n steps must not miss its
-// frame through rounding.
-constexpr double kTimeEpsilon = 1e-7;
-}  // namespace
-
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     promise_type& p = h.promise();
     RoutineTask* task = p.task;

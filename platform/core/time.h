@@ -7,6 +7,10 @@
 
 namespace duskfall {
 
+/// Slack when comparing times: scaled time is a sum of frame steps, and a wait, invoke
+/// or fixed step of exactly n steps must not miss its frame through rounding.
+inline constexpr double kTimeEpsilon = 1e-7;
+
 class Time {
 public:
     double time() const { return time_; }

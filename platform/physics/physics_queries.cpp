@@ -47,6 +47,31 @@ void addHit(std::vector<RaycastHit>& hits, const RaycastHit& hit) {
     hits.push_back(hit);
 }
 
+// What a cast keeps of its hits: the nearest, or the nearest of each collider in `hits`.
+struct HitKeeper {
+    std::vector<RaycastHit>* hits = nullptr;  // null: the nearest hit only
+    RaycastHit best;
+    bool found = false;
+
+    /// Keeps `hit`; true when the cast wants the nearest only, so that the hit's
+    /// fraction bounds the rest of the cast.
+    bool keep(const RaycastHit& hit) {
+        if (hits) {
+            addHit(*hits, hit);
+            return false;
+        }
+        if (!found || hit.distance < best.distance) best = hit;
+        found = true;
+        return true;
+    }
+};
+
+// A hit normal in world space, unit length (or zero).
+Vec3 worldNormal(const btVector3& normal, bool inWorldSpace, const btCollisionObject* object) {
+    const btVector3 n = inWorldSpace ? normal : object->getWorldTransform().getBasis() * normal;
+    return glmv(n.length2() > 0 ? n.normalized() : n);
+}
+
 void sortNearestFirst(std::vector<RaycastHit>& hits) {
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
@@ -55,10 +80,7 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
     Filter filter;
     btVector3 from, to;
     float length = 0;
-    bool closestOnly = true;
-    std::vector<RaycastHit>* hits = nullptr;
-    RaycastHit best;
-    bool found = false;
+    HitKeeper kept;
 
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
 
@@ -69,18 +91,10 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
         RaycastHit hit;
         hit.collider = s->collider;
         hit.point = glmv(from.lerp(to, r.m_hitFraction));
-        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                               : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        hit.normal = glmv(n.length2() > 0 ? n.normalized() : n);
+        hit.normal = worldNormal(r.m_hitNormalLocal, normalInWorldSpace, r.m_collisionObject);
         hit.distance = r.m_hitFraction * length;
         m_collisionObject = r.m_collisionObject;
-        if (closestOnly) {
-            if (!found || hit.distance < best.distance) best = hit;
-            found = true;
-            m_closestHitFraction = r.m_hitFraction;
-        } else {
-            addHit(*hits, hit);
-        }
+        if (kept.keep(hit)) m_closestHitFraction = r.m_hitFraction;
         return m_closestHitFraction;
     }
 };
@@ -106,13 +120,10 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
 struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     Filter filter;
     float length = 0;
-    bool closestOnly = true;
     // The swept sphere at its start, to tell overlaps there from hits on the way.
     btCollisionWorld* world = nullptr;
     btCollisionObject* probe = nullptr;
-    std::vector<RaycastHit>* hits = nullptr;
-    RaycastHit best;
-    bool found = false;
+    HitKeeper kept;
 
     bool needsCollision(btBroadphaseProxy*) const override { return true; }
 
@@ -134,18 +145,9 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
         RaycastHit hit;
         hit.collider = s->collider;
         hit.point = glmv(r.m_hitPointLocal);
-        const btVector3 n = normalInWorldSpace
-                                ? r.m_hitNormalLocal
-                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-        hit.normal = glmv(n.length2() > 0 ? n.normalized() : n);
+        hit.normal = worldNormal(r.m_hitNormalLocal, normalInWorldSpace, r.m_hitCollisionObject);
         hit.distance = distance;
-        if (closestOnly) {
-            if (!found || hit.distance < best.distance) best = hit;
-            found = true;
-            m_closestHitFraction = r.m_hitFraction;
-        } else {
-            addHit(*hits, hit);
-        }
+        if (kept.keep(hit)) m_closestHitFraction = r.m_hitFraction;
         return m_closestHitFraction;
     }
 };
@@ -179,15 +181,14 @@ std::optional<RaycastHit> Physics::castRay(const RayQuery& query, std::vector<Ra
     cb.from = bt(query.origin);
     cb.to = bt(query.origin + dir * length);
     cb.length = length;
-    cb.closestOnly = all == nullptr;
-    cb.hits = all;
+    cb.kept.hits = all;
     world_->dynamics.rayTest(cb.from, cb.to, cb);
     if (all) {
         sortNearestFirst(*all);
         return std::nullopt;
     }
-    if (!cb.found) return std::nullopt;
-    return cb.best;
+    if (!cb.kept.found) return std::nullopt;
+    return cb.kept.best;
 }
 
 std::size_t Physics::raycastAll(const RayQuery& query, std::vector<RaycastHit>& hits) {
@@ -206,8 +207,7 @@ std::optional<RaycastHit> Physics::sweepSphere(const SphereCastQuery& query, std
     SweepCollector cb;
     cb.filter = {query.mask, query.triggers};
     cb.length = length;
-    cb.closestOnly = all == nullptr;
-    cb.hits = all;
+    cb.kept.hits = all;
     // What the sphere overlaps where it starts is not a hit along the way.
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -222,8 +222,8 @@ std::optional<RaycastHit> Physics::sweepSphere(const SphereCastQuery& query, std
         sortNearestFirst(*all);
         return std::nullopt;
     }
-    if (!cb.found || cb.best.distance > query.maxDistance) return std::nullopt;
-    return cb.best;
+    if (!cb.kept.found || cb.kept.best.distance > query.maxDistance) return std::nullopt;
+    return cb.kept.best;
 }
 
 std::optional<RaycastHit> Physics::sphereCast(const SphereCastQuery& query) { return sweepSphere(query, nullptr); }

@@ -42,7 +42,7 @@ std::vector<LevelBox> levelBoxes() {
     for (int i = 0; i < 20; ++i)
         for (int j = 0; j < 20; ++j) {
             const Vec3 s{size(rng), size(rng), size(rng)};
-            boxes.push_back({{-47.5f + 5.0f * i, s.y * 0.5f, -47.5f + 5.0f * j}, s});
+            boxes.push_back({{-47.5f + 5.0f * static_cast<float>(i), s.y * 0.5f, -47.5f + 5.0f * static_cast<float>(j)}, s});
         }
     return boxes;
 }
@@ -84,7 +84,8 @@ void BM_StepBodies(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     for (int i = 0; i < n; ++i) {
         GameObject* o = engine.createObject("Ball");
-        o->transform().setPosition({-60.0f + 4.0f * static_cast<float>(i % 30), 1.0f + static_cast<float>(i / 900),
+        const int layer = i / 900;  // 900 balls a layer, 30 x 30
+        o->transform().setPosition({-60.0f + 4.0f * static_cast<float>(i % 30), 1.0f + static_cast<float>(layer),
                                     -60.0f + 4.0f * static_cast<float>((i / 30) % 30)});
         o->addComponent<SphereCollider>();
         o->addComponent<Rigidbody>()->setVelocity({1, 0, 0.5f});

@@ -14,7 +14,8 @@ using DateTime = std::chrono::local_time<Ticks>;
 /// [Limit: a valid civil date; hour 0..23, minute and second 0..59]
 inline DateTime makeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
     using namespace std::chrono;
-    const local_days d{std::chrono::year{year} / static_cast<unsigned>(month) / static_cast<unsigned>(day)};
+    const local_days d{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
+                       std::chrono::day{static_cast<unsigned>(day)}};
     return DateTime(d) + hours{hour} + minutes{minute} + seconds{second};
 }
 

@@ -86,7 +86,8 @@ int TimeZone::offsetMinutesAt(std::int64_t utcMillis) const {
 
 std::int64_t civilToMillis(int year, int month, int day, int hour, int minute, int second) {
     using namespace std::chrono;
-    const sys_days d{std::chrono::year{year} / static_cast<unsigned>(month) / static_cast<unsigned>(day)};
+    const sys_days d{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
+                     std::chrono::day{static_cast<unsigned>(day)}};
     const auto t = d + hours{hour} + minutes{minute} + seconds{second};
     return duration_cast<milliseconds>(t.time_since_epoch()).count();
 }

@@ -49,12 +49,10 @@ template <class F>
 Value inspectField(const F& value) {
     if constexpr (std::is_same_v<F, bool> || std::is_same_v<F, std::string>) {
         return Value(value);
-    } else if constexpr (std::is_integral_v<F>) {
+    } else if constexpr (std::is_integral_v<F> || std::is_enum_v<F>) {
         return Value(static_cast<std::int64_t>(value));
     } else if constexpr (std::is_floating_point_v<F>) {
         return Value(static_cast<double>(value));
-    } else if constexpr (std::is_enum_v<F>) {
-        return Value(static_cast<std::int64_t>(value));
     } else if constexpr (detail::IsGlmVector<F>::value) {
         Value::Array out;
         for (int i = 0; i < F::length(); ++i) out.push_back(Value(value[i]));

@@ -105,7 +105,8 @@ Mesh Mesh::sphere(float radius, int segments) {
     Builder b;
     const int rings = std::max(2, segments / 2);
     std::vector<int> grid;
-    grid.reserve(static_cast<std::size_t>((rings + 1) * (segments + 1)));
+    const int points = (rings + 1) * (segments + 1);
+    grid.reserve(static_cast<std::size_t>(points));
     for (int r = 0; r <= rings; ++r) {
         const float polar = kPi * static_cast<float>(r) / static_cast<float>(rings);
         for (int s = 0; s <= segments; ++s) {
@@ -118,12 +119,13 @@ Mesh Mesh::sphere(float radius, int segments) {
         }
     }
     const int row = segments + 1;
+    const auto at = [&](int r, int s) { return grid[static_cast<std::size_t>(r) * row + s]; };
     for (int r = 0; r < rings; ++r)
         for (int s = 0; s < segments; ++s) {
-            const int a = grid[static_cast<std::size_t>(r * row + s)];
-            const int c = grid[static_cast<std::size_t>(r * row + s + 1)];
-            const int d = grid[static_cast<std::size_t>((r + 1) * row + s)];
-            const int e = grid[static_cast<std::size_t>((r + 1) * row + s + 1)];
+            const int a = at(r, s);
+            const int c = at(r, s + 1);
+            const int d = at(r + 1, s);
+            const int e = at(r + 1, s + 1);
             const float polar = kPi * (static_cast<float>(r) + 0.5f) / static_cast<float>(rings);
             const float around = 2 * kPi * (static_cast<float>(s) + 0.5f) / static_cast<float>(segments);
             const Vec3 out{std::sin(polar) * std::cos(around), std::cos(polar), std::sin(polar) * std::sin(around)};

@@ -40,6 +40,7 @@ std::vector<std::vector<Vec3>> Navigation::polygons() const {
             const dtPoly& poly = tile->polys[p];
             if (poly.getType() != DT_POLYTYPE_GROUND) continue;
             std::vector<Vec3> loop;
+            loop.reserve(poly.vertCount);
             for (int v = 0; v < poly.vertCount; ++v) loop.push_back(toVec(&tile->verts[poly.verts[v] * 3]));
             out.push_back(std::move(loop));
         }

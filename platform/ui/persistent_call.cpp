@@ -35,7 +35,7 @@ void invokePersistentCalls(const Component& sender, const std::vector<Persistent
     if (calls.empty()) return;
     Engine& engine = sender.engine();
     // The list is copied: a call may rebind the sender's event or destroy the sender.
-    const std::vector<PersistentCall> pending = calls;
+    const std::vector<PersistentCall> pending = calls;  // NOLINT(performance-unnecessary-copy-initialization)
     for (const PersistentCall& call : pending) {
         GameObject* target = call.target.get();
         if (!target || target->isDestroying()) continue;

@@ -27,7 +27,7 @@ template <class F, class E>
 void UiEvents::notify(const std::vector<Entry<F>>& observers, const E& event) {
     // An observer may add or remove observers (or set another text): work from a copy
     // of the list, and skip entries removed meanwhile.
-    const std::vector<Entry<F>> snapshot = observers;
+    const std::vector<Entry<F>> snapshot = observers;  // NOLINT(performance-unnecessary-copy-initialization)
     for (const auto& entry : snapshot) {
         const bool stillThere =
             std::any_of(observers.begin(), observers.end(), [&](const auto& e) { return e.id == entry.id; });

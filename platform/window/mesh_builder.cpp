@@ -46,9 +46,11 @@ std::vector<Vec3> sphereTriangles(int segments) {
     const float pi = std::numbers::pi_v<float>;
     std::vector<Vec3> out;
     for (int r = 0; r < rings; ++r) {
-        const float t0 = pi * r / rings, t1 = pi * (r + 1) / rings;
+        const float t0 = pi * static_cast<float>(r) / static_cast<float>(rings),
+                    t1 = pi * static_cast<float>(r + 1) / static_cast<float>(rings);
         for (int s = 0; s < segments; ++s) {
-            const float p0 = 2 * pi * s / segments, p1 = 2 * pi * (s + 1) / segments;
+            const float p0 = 2 * pi * static_cast<float>(s) / static_cast<float>(segments),
+                    p1 = 2 * pi * static_cast<float>(s + 1) / static_cast<float>(segments);
             const Vec3 a = onSphere(t0, p0), b = onSphere(t0, p1), c = onSphere(t1, p1), d = onSphere(t1, p0);
             // From outside, going down a ring and along phi turns clockwise: reverse.
             if (r > 0) triangle(out, a, b, c);
@@ -63,7 +65,8 @@ std::vector<Vec3> cylinderTriangles(int segments) {
     const float pi = std::numbers::pi_v<float>;
     std::vector<Vec3> out;
     for (int s = 0; s < segments; ++s) {
-        const float p0 = 2 * pi * s / segments, p1 = 2 * pi * (s + 1) / segments;
+        const float p0 = 2 * pi * static_cast<float>(s) / static_cast<float>(segments),
+                    p1 = 2 * pi * static_cast<float>(s + 1) / static_cast<float>(segments);
         const Vec3 a{std::cos(p0), -0.5f, std::sin(p0)}, b{std::cos(p1), -0.5f, std::sin(p1)};
         const Vec3 c{b.x, 0.5f, b.z}, d{a.x, 0.5f, a.z};
         quad(out, a, d, c, b);                   // side

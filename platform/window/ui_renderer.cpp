@@ -106,6 +106,8 @@ UiRenderer::UiRenderer(GlyphAtlas& atlas) : atlas_(atlas), gpu_(std::make_unique
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    // GL takes the offsets into the bound buffer as pointers.
+    // NOLINTBEGIN(performance-no-int-to-ptr)
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
@@ -114,6 +116,7 @@ UiRenderer::UiRenderer(GlyphAtlas& atlas) : atlas_(atlas), gpu_(std::make_unique
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, outline)));
+    // NOLINTEND(performance-no-int-to-ptr)
     glBindVertexArray(0);
     glGenTextures(1, &g.texture);
     glBindTexture(GL_TEXTURE_2D, g.texture);

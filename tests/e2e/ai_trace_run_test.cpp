@@ -30,7 +30,7 @@ std::string kindOf(const Value& e) { return e.find("event")->asString(); }
 
 TEST(AiTraceRun, ASurvivalWavesDecisionsAreJsonLinesBesideAnUnchangedGame) {
     test::TempDir tmp{"duskfall-ai"};
-    const fs::path dir = tmp.path();
+    const fs::path& dir = tmp.path();
     const test::BinaryRun plain = test::runDuskfall(std::string(kWave) + " --trace " + test::quoted(dir / "plain.jsonl"));
     const test::BinaryRun traced = test::runDuskfall(std::string(kWave) + " --trace-ai --trace " +
                                                      test::quoted(dir / "ai.jsonl") + " --dump-nav " +

@@ -78,7 +78,7 @@ TEST(BalanceRunTest, RowsAreTheSameOnOneThreadAndOnMany) {
 TEST(BalanceRunTest, FourShardsThroughGnuParallelMergeIntoTheSingleRunsRows) {
     if (std::system("parallel --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "GNU parallel is not installed (tools/setup)";
     test::TempDir tmp{"duskfall-shards"};
-    const fs::path dir = tmp.path();
+    const fs::path& dir = tmp.path();
     const std::string plan = "--levels 1-2 --modes normal,survival --seeds 2 --cap 12";
     const test::BinaryRun single = test::runDuskfall("balance " + plan + " --out " + test::quoted(dir / "single"));
     ASSERT_EQ(single.code, 0) << single.out;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -65,7 +66,7 @@ TextCollector headlessScreen(SimOptions o) {
 }
 
 int distance(const RgbaImage::Pixel& p, const Color& c) {
-    auto d = [](std::uint8_t v, float f) { return std::abs(static_cast<int>(v) - static_cast<int>(f * 255 + 0.5f)); };
+    auto d = [](std::uint8_t v, float f) { return std::abs(static_cast<int>(v) - static_cast<int>(std::lround(f * 255))); };
     return std::max({d(p.r, c.r), d(p.g, c.g), d(p.b, c.b)});
 }
 

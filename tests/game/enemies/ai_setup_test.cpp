@@ -251,10 +251,12 @@ TEST(AiSetup, RandomSpawnChanceDestroysAboutThatShareOfNpcs) {
         SCOPED_TRACE(c.chance);
         NpcWorld w;
         std::vector<Ref<GameObject>> npcs;
-        for (int i = 0; i < 40; ++i)
-            npcs.emplace_back(&w.addNpc({.position = {float(i % 8) * 3 - 12, 0, float(i / 8) * 3 - 6},
+        for (int i = 0; i < 40; ++i) {
+            const int row = i / 8;
+            npcs.emplace_back(&w.addNpc({.position = {float(i % 8) * 3 - 12, 0, float(row) * 3 - 6},
                                          .configure = [&](AI& ai) { ai.randomSpawnChance = c.chance; }})
                                    ->gameObject());
+        }
         w.frames(2);
         int survivors = 0;
         for (const auto& npc : npcs) survivors += npc ? 1 : 0;

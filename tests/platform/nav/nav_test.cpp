@@ -308,7 +308,8 @@ TEST_F(NavTest, CrowdGrowsPastItsFirstCapacityKeepingPaths) {
     const Vec3 before = first->transform().position();
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < 150; ++i) {
-        const float x = -9 + static_cast<float>(i % 15) * 1.2f, z = 2 + static_cast<float>(i / 15) * 0.75f;
+        const int row = i / 15;
+        const float x = -9 + static_cast<float>(i % 15) * 1.2f, z = 2 + static_cast<float>(row) * 0.75f;
         agents.push_back(agent("A" + std::to_string(i), {x, 0, z}));
     }
     std::size_t onMesh = 1;

@@ -107,6 +107,11 @@ void DamageWorld::npcHit(CharacterDamage& health, AI& attacker, float damage) {
     health.ApplyDamage(damage, dir, from, &attacker.transform(), false, false);
 }
 
+void DamageWorld::hitBy(Killer killer, CharacterDamage& health, float damage) {
+    if (killer == Killer::Npc) npcHit(health, *addAttacker(3), damage);
+    else playerHit(health, damage, killer == Killer::Explosion);
+}
+
 std::vector<std::string> animationCalls(const Animation& animation) {
     std::vector<std::string> out;
     for (const AnimationPlay& p : animation.plays()) {

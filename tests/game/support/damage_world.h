@@ -44,6 +44,9 @@ struct Npc {
     Animation* animation = nullptr;
 };
 
+/// Who lands a killing hit in the table-driven cases.
+enum class Killer { Player, Explosion, Npc };
+
 class DamageWorld {
 public:
     explicit DamageWorld(std::map<std::string_view, int> keys = {}, std::uint64_t seed = 20240611);
@@ -64,6 +67,8 @@ public:
     void playerHit(CharacterDamage& health, float damage, bool isExplosion = false);
     /// A hit from another NPC's attack.
     void npcHit(CharacterDamage& health, AI& attacker, float damage);
+    /// A hit from `killer`: the player's gun, a blast of the player's, or a faction-3 NPC.
+    void hitBy(Killer killer, CharacterDamage& health, float damage);
 
     int getInt(std::string_view key) { return w.getInt(std::string(key)); }
     void setInt(std::string_view key, int v) { w.setInt(std::string(key), v); }

@@ -57,9 +57,7 @@ std::optional<PrefValue> MemoryPreferenceStore::get(const std::string& key) cons
     return it->second;
 }
 
-bool MemoryPreferenceStore::remove(const std::string& key) {
-    return impl_->values.erase(key) > 0;
-}
+bool MemoryPreferenceStore::remove(const std::string& key) { return impl_->values.erase(key) > 0; }
 
 std::vector<std::string> MemoryPreferenceStore::keys() const {
     std::vector<std::string> result;

@@ -35,9 +35,8 @@ std::uint64_t idOf(const Transform* t) { return t ? t->gameObject().instanceId()
 AiTraceSink::Seen& AiTraceSink::seen(const GameObject& npc) { return seen_[npc.instanceId()]; }
 
 void AiTraceSink::write(const GameObject& npc, const char* what, Value fields) {
-    Value e = Value::object({{"npc", npc.transform().path()},
-                             {"id", static_cast<std::int64_t>(npc.instanceId())},
-                             {"what", what}});
+    Value e = Value::object(
+        {{"npc", npc.transform().path()}, {"id", static_cast<std::int64_t>(npc.instanceId())}, {"what", what}});
     for (auto& [k, v] : fields.members()) e.set(k, std::move(v));
     trace_.event("ai", std::move(e));
 }
@@ -83,7 +82,8 @@ void AiTraceSink::pathRequest(const GameObject& npc, const Vec3& destination, bo
             corners = nav->findPath(*from, agent->destination());
     Value::Array list;
     for (const Vec3& c : corners) list.push_back(point(c));
-    write(npc, "path", Value::object({{"to", point(destination)}, {"accepted", accepted}, {"corners", Value(std::move(list))}}));
+    write(npc, "path",
+          Value::object({{"to", point(destination)}, {"accepted", accepted}, {"corners", Value(std::move(list))}}));
     if (corners.empty()) return;
     NpcPaths& p = paths_[npc.instanceId()];
     p.name = npc.transform().path();
@@ -111,11 +111,14 @@ bool AiTraceSink::writeNavSvg(const std::string& file) const {
     const float margin = 1, legend = 12;
     const float w = hi.x - lo.x + 2 * margin + legend, h = hi.z - lo.z + 2 * margin;
     // Top view: x to the right, z up the page.
-    auto xy = [&](const Vec3& p) { return std::to_string(p.x - lo.x + margin) + "," + std::to_string(hi.z - p.z + margin); };
+    auto xy = [&](const Vec3& p) {
+        return std::to_string(p.x - lo.x + margin) + "," + std::to_string(hi.z - p.z + margin);
+    };
     std::ofstream out(file);
     if (!out) return false;
     out << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << w << ' ' << h << "\" width=\"" << w * 20
-        << "\" height=\"" << h * 20 << "\" font-family=\"sans-serif\">\n<g fill=\"#dde8f2\" stroke=\"#7d9ab5\" stroke-width=\"0.03\">\n";
+        << "\" height=\"" << h * 20
+        << "\" font-family=\"sans-serif\">\n<g fill=\"#dde8f2\" stroke=\"#7d9ab5\" stroke-width=\"0.03\">\n";
     for (const auto& loop : polys) {
         out << "<polygon points=\"";
         for (const Vec3& p : loop) out << xy(p) << ' ';

@@ -47,7 +47,7 @@ public:
 private:
     struct Seen {
         int behaviour = -1;
-        std::uint64_t target = ~0ull;   // instance id; 0: none
+        std::uint64_t target = ~0ull;  // instance id; 0: none
         int sight = -1;
         std::uint64_t sightTarget = ~0ull;
         bool hasDestination = false;

@@ -6,10 +6,11 @@ namespace duskfall {
 
 std::shared_ptr<PreferenceStore> openStore(const StoreOptions& options, std::string* notice) {
     if (options.memory) return std::make_shared<MemoryPreferenceStore>();
-    const std::filesystem::path file = options.path.empty() ? defaultPreferenceFile() : std::filesystem::path(options.path);
+    const std::filesystem::path file =
+        options.path.empty() ? defaultPreferenceFile() : std::filesystem::path(options.path);
     try {
-        OpenedStore opened = openPreferenceStore(
-            file, options.resetDamaged ? DamagedStorePolicy::StartEmpty : DamagedStorePolicy::Fail);
+        OpenedStore opened =
+            openPreferenceStore(file, options.resetDamaged ? DamagedStorePolicy::StartEmpty : DamagedStorePolicy::Fail);
         if (notice && opened.movedAside)
             *notice = "store " + file.string() + " was damaged; kept as " + opened.movedAside->string() +
                       ", starting on an empty store";
@@ -35,7 +36,8 @@ std::filesystem::path contentDir(const std::string& option) {
         if (std::filesystem::exists(installed / "build.json", error)) return installed;
     }
 #ifdef DUSKFALL_CONTENT_DIR
-    if (std::filesystem::exists(std::filesystem::path(DUSKFALL_CONTENT_DIR) / "build.json")) return DUSKFALL_CONTENT_DIR;
+    if (std::filesystem::exists(std::filesystem::path(DUSKFALL_CONTENT_DIR) / "build.json"))
+        return DUSKFALL_CONTENT_DIR;
 #endif
     return "content";
 }

@@ -16,8 +16,8 @@ public:
 };
 
 struct StoreOptions {
-    std::string path;        ///< --prefs PATH; empty: DUSKFALL_PREFS or the user's data folder
-    bool memory = false;     ///< --memory: nothing is kept after the run
+    std::string path;           ///< --prefs PATH; empty: DUSKFALL_PREFS or the user's data folder
+    bool memory = false;        ///< --memory: nothing is kept after the run
     bool resetDamaged = false;  ///< --reset-damaged-store: start empty after moving a damaged file aside
 };
 

@@ -74,7 +74,8 @@ bool playerRigOf(CameraRig* cameraRig, PlayerRig& rig) {
 NpcBrainLink* Autopilot::nearestHostile(const Vec3& from) {
     // Found once per level: the handle expires with the level's scene.
     if (!registry_)
-        if (GameObject* manager = engine().find(fpskit_names::npcManager)) registry_ = manager->getComponent<NpcRegistry>();
+        if (GameObject* manager = engine().find(fpskit_names::npcManager))
+            registry_ = manager->getComponent<NpcRegistry>();
     NpcRegistry* registry = registry_.get();
     if (!registry) return nullptr;
     // The Morva figures score nothing and take many hits: one is fought first only
@@ -212,10 +213,8 @@ std::optional<Vec3> Autopilot::lineOfFire(const Rig& rig, const Vec3& aimPoint, 
     const Vec3 toTarget = aimPoint - origin;
     const float distance = glm::length(toTarget);
     if (distance < 1e-4f) return aimPoint;
-    const auto hit = physics->raycast({.origin = origin,
-                                       .direction = toTarget / distance,
-                                       .maxDistance = distance + 1,
-                                       .mask = masks::kPlayerRays});
+    const auto hit = physics->raycast(
+        {.origin = origin, .direction = toTarget / distance, .maxDistance = distance + 1, .mask = masks::kPlayerRays});
     if (!hit || !hit->collider) return aimPoint;
     const Transform& hitTransform = hit->collider->transform();
     if (&hitTransform == &target || hitTransform.isChildOf(target)) return aimPoint;
@@ -236,12 +235,14 @@ float steerViewToward(const PlayerRig& rig, double realDelta, const Vec3& point)
     const Vec3 forward = rig.camera->forward();
     const Vec3 right = rig.camera->right();
     // Yaw error about the world up (right +), pitch error (up +), in degrees.
-    const float yawError = std::atan2(glm::dot(flat(want), flat(right)), glm::dot(flat(want), flat(forward))) * kDegrees;
+    const float yawError =
+        std::atan2(glm::dot(flat(want), flat(right)), glm::dot(flat(want), flat(forward))) * kDegrees;
     const float pitchError =
         (std::asin(std::clamp(want.y, -1.0f, 1.0f)) - std::asin(std::clamp(forward.y, -1.0f, 1.0f))) * kDegrees;
     // The look turns `sensitivity` degrees per real second at full deflection.
     const float perFrame = (rig.look ? rig.look->sensitivity : 180.0f) * static_cast<float>(std::max(realDelta, 1e-3));
-    rig.input->setLookAxis({std::clamp(yawError / perFrame, -1.0f, 1.0f), std::clamp(pitchError / perFrame, -1.0f, 1.0f)});
+    rig.input->setLookAxis(
+        {std::clamp(yawError / perFrame, -1.0f, 1.0f), std::clamp(pitchError / perFrame, -1.0f, 1.0f)});
     const float cosine = std::clamp(glm::dot(want, forward), -1.0f, 1.0f);
     return std::acos(cosine) * kDegrees;
 }
@@ -313,8 +314,8 @@ void Autopilot::update() {
     const Vec3 position = rig.player->transform().position();
     if (fleeBlast(rig, position)) return;
     NpcBrainLink* target = nearestHostile(position);
-    const float npcDistance =
-        target ? glm::length(target->npcComponent().transform().position() - position) : std::numeric_limits<float>::max();
+    const float npcDistance = target ? glm::length(target->npcComponent().transform().position() - position)
+                                     : std::numeric_limits<float>::max();
     if (BreakableObject* prop = propsScore(prefs()) ? nearestProp(position) : nullptr;
         prop && glm::length(prop->transform().position() - position) < npcDistance) {
         if (prop_ != prop) {

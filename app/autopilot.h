@@ -69,14 +69,14 @@ float steerViewToward(const PlayerRig& rig, double realDelta, const Vec3& point)
 
 class Autopilot : public Component {
 public:
-    float fireRange = 30;    ///< metres
-    float fireCone = 4;      ///< degrees off the aim at which it still fires
+    float fireRange = 30;         ///< metres
+    float fireCone = 4;           ///< degrees off the aim at which it still fires
     float arriveDistance = 2.5f;  ///< metres: closer than this it stops walking
-    float morvaPenalty = 8;  ///< metres added to a Morva figure's distance when choosing
-    double resultDelay = 2;  ///< real seconds before it clicks a result button
-    double propPatience = 15;  ///< scaled seconds it spends on one prop at most
-    double pauseAfter = -1;  ///< real seconds into each level at which it pauses once; < 0 never
-    double resumeDelay = 2;  ///< real seconds a pause lasts before it presses continue
+    float morvaPenalty = 8;       ///< metres added to a Morva figure's distance when choosing
+    double resultDelay = 2;       ///< real seconds before it clicks a result button
+    double propPatience = 15;     ///< scaled seconds it spends on one prop at most
+    double pauseAfter = -1;       ///< real seconds into each level at which it pauses once; < 0 never
+    double resumeDelay = 2;       ///< real seconds a pause lasts before it presses continue
 
     void update() override;
 

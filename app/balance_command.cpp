@@ -49,7 +49,9 @@ BalancePlan balancePlanFromOptions(const BalanceOptions& o) {
     std::string name;
     while (std::getline(names, name, ',')) {
         const auto m = balanceModeFromName(name);
-        if (!m) throw CommandError("--modes " + o.modes + ": unknown mode \"" + name + "\" (normal, non-stop, survival, assault)");
+        if (!m)
+            throw CommandError("--modes " + o.modes + ": unknown mode \"" + name +
+                               "\" (normal, non-stop, survival, assault)");
         for (BalanceMode seen : plan.modes)
             if (seen == *m) throw CommandError("--modes " + o.modes + ": " + name + " is listed twice");
         plan.modes.push_back(*m);

@@ -24,11 +24,11 @@ struct BalanceOptions {
     double cap = 600;
     std::vector<std::string> sets;
     std::string scriptFile;
-    int jobs = 0;                  ///< 0: every core
-    std::string shard;             ///< I/N, auto, auto/N; empty: the whole plan
+    int jobs = 0;       ///< 0: every core
+    std::string shard;  ///< I/N, auto, auto/N; empty: the whole plan
     std::string out = "balance";
     std::string content;
-    bool merge = false;            ///< `balance merge FILE...`
+    bool merge = false;  ///< `balance merge FILE...`
     std::vector<std::string> mergeFiles;
 };
 

@@ -43,14 +43,16 @@ std::string fixedText(double v, int decimals) {
 }
 
 std::string balanceCsvHeader() {
-    return "seed,mode,map,level,outcome,score,target,kills,player_hits,player_damage,time_to_result,frames,wall_seconds";
+    return "seed,mode,map,level,outcome,score,target,kills,player_hits,player_damage,time_to_result,frames,wall_"
+           "seconds";
 }
 
 std::string balanceCsvLine(const BalanceRow& r, bool withWall) {
-    std::string line = std::to_string(r.run.seed) + "," + balanceModeName(r.run.mode) + "," + std::to_string(r.run.map) +
-                       "," + std::to_string(r.run.level) + "," + r.outcome + "," + std::to_string(r.score) + "," +
-                       std::to_string(r.target) + "," + std::to_string(r.kills) + "," + std::to_string(r.playerHits) +
-                       "," + fixedText(r.playerDamage, 1) + "," + fixedText(r.timeToResult, 3) + "," + std::to_string(r.frames);
+    std::string line = std::to_string(r.run.seed) + "," + balanceModeName(r.run.mode) + "," +
+                       std::to_string(r.run.map) + "," + std::to_string(r.run.level) + "," + r.outcome + "," +
+                       std::to_string(r.score) + "," + std::to_string(r.target) + "," + std::to_string(r.kills) + "," +
+                       std::to_string(r.playerHits) + "," + fixedText(r.playerDamage, 1) + "," +
+                       fixedText(r.timeToResult, 3) + "," + std::to_string(r.frames);
     if (withWall) line += "," + fixedText(r.wallSeconds, 3);
     return line;
 }
@@ -102,7 +104,8 @@ BalanceCsv readBalanceCsv(const std::string& file) {
         r.outcome = c[4];
         csv.rows.push_back(std::move(r));
     }
-    if (csv.planLine.empty()) throw CommandError(file + ": no plan line (\"# plan ...\"): not written by duskfall balance");
+    if (csv.planLine.empty())
+        throw CommandError(file + ": no plan line (\"# plan ...\"): not written by duskfall balance");
     if (!header) throw CommandError(file + ": no header line");
     return csv;
 }

@@ -21,13 +21,13 @@ namespace duskfall {
 
 struct BalanceRow {
     BalanceRun run;
-    std::string outcome;        ///< win, loss, or timeout (no result within the cap)
+    std::string outcome;  ///< win, loss, or timeout (no result within the cap)
     int score = 0;
     int target = 0;
-    int kills = 0;              ///< -1 without a wave manager
-    int playerHits = 0;         ///< -1 without a player state
-    double playerDamage = 0;    ///< hit points the hits took (or would have, unhurt)
-    double timeToResult = 0;    ///< run seconds until the result (the cap for a timeout)
+    int kills = 0;            ///< -1 without a wave manager
+    int playerHits = 0;       ///< -1 without a player state
+    double playerDamage = 0;  ///< hit points the hits took (or would have, unhurt)
+    double timeToResult = 0;  ///< run seconds until the result (the cap for a timeout)
     std::uint64_t frames = 0;
     double wallSeconds = 0;
 };

@@ -42,9 +42,7 @@ void addModeKeys(std::vector<ScriptAction>& sets, BalanceMode mode, int map, int
             set(keys::SurvivalMode, 1);
             for (std::string_view k : {keys::Easy1, keys::Robot1, keys::Morva1, keys::Alien1}) set(k, 1);
             break;
-        case BalanceMode::Assault:
-            set(keys::Assault, 1);
-            break;
+        case BalanceMode::Assault: set(keys::Assault, 1); break;
     }
 }
 
@@ -139,7 +137,8 @@ Shard parseShard(const std::string& text, const EnvLookup& env) {
                 throw fail("SLURM_ARRAY_TASK_COUNT is not set; give the count as --shard auto/N");
         } else if (!kube.empty()) {
             if (!parseWhole(kube, index)) throw fail("JOB_COMPLETION_INDEX=" + kube + " is not an index");
-            if (countPart.empty()) throw fail("a Kubernetes job does not say its completions; give them as --shard auto/N");
+            if (countPart.empty())
+                throw fail("a Kubernetes job does not say its completions; give them as --shard auto/N");
         } else {
             throw fail("neither SLURM_ARRAY_TASK_ID nor JOB_COMPLETION_INDEX is set");
         }
@@ -163,10 +162,9 @@ std::vector<int> parseNumberList(const std::string& text, const char* what, int 
     while (std::getline(in, item, ',')) {
         const std::size_t dash = item.find('-', 1);
         long long from = 0, to = 0;
-        const bool ok = dash == std::string::npos
-                            ? parseWhole(item, from) && (to = from, true)
-                            : parseWhole(std::string_view(item).substr(0, dash), from) &&
-                                  parseWhole(std::string_view(item).substr(dash + 1), to);
+        const bool ok = dash == std::string::npos ? parseWhole(item, from) && (to = from, true)
+                                                  : parseWhole(std::string_view(item).substr(0, dash), from) &&
+                                                        parseWhole(std::string_view(item).substr(dash + 1), to);
         if (!ok) throw fail("expected numbers and ranges like 1-9,12");
         if (from > to) throw fail("range " + item + " runs backwards");
         if (from < min || to > max)
@@ -215,7 +213,8 @@ BalanceRun BalancePlan::run(std::size_t index) const {
 
 std::vector<std::size_t> BalancePlan::runsOf(const Shard& shard) const {
     std::vector<std::size_t> out;
-    for (std::size_t i = static_cast<std::size_t>(shard.index); i < runCount(); i += static_cast<std::size_t>(shard.count))
+    for (std::size_t i = static_cast<std::size_t>(shard.index); i < runCount();
+         i += static_cast<std::size_t>(shard.count))
         out.push_back(i);
     return out;
 }
@@ -238,9 +237,9 @@ RunPlan BalancePlan::runPlan(const BalanceRun& r) const {
 std::string BalancePlan::planLine() const {
     std::string modeList;
     for (BalanceMode m : modes) modeList += (modeList.empty() ? "" : ",") + std::string(balanceModeName(m));
-    std::string line = "# plan levels=" + numberListText(levels) + " modes=" + modeList + " maps=" + numberListText(maps) +
-                       " seeds=" + std::to_string(seeds) + " first-seed=" + std::to_string(firstSeed) +
-                       " cap=" + formatSeconds(capSeconds);
+    std::string line = "# plan levels=" + numberListText(levels) + " modes=" + modeList +
+                       " maps=" + numberListText(maps) + " seeds=" + std::to_string(seeds) +
+                       " first-seed=" + std::to_string(firstSeed) + " cap=" + formatSeconds(capSeconds);
     for (const ScriptAction& s : sets)
         line += " set=" + escapeWord(s.target + "=" + (s.isString ? "\"" + s.text + "\"" : std::to_string(s.number)));
     if (!scriptText.empty() || !scriptName.empty()) {

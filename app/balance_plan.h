@@ -59,13 +59,13 @@ struct BalancePlan {
     std::vector<int> levels{1};
     std::vector<BalanceMode> modes{BalanceMode::Normal};
     std::vector<int> maps{0};
-    int seeds = 10;                   ///< seeds per level, mode and map
-    std::uint64_t firstSeed = 1;      ///< seeds firstSeed .. firstSeed + seeds - 1
-    double capSeconds = 600;          ///< run time after which a level counts as a timeout
-    std::vector<ScriptAction> sets;   ///< store writes before every run (after the mode's)
-    std::string scriptText;           ///< a script every run plays (e.g. a shop loadout)
-    std::string scriptName;           ///< its file name, for the plan line
-    std::string content;              ///< content folder; not part of the plan line
+    int seeds = 10;                  ///< seeds per level, mode and map
+    std::uint64_t firstSeed = 1;     ///< seeds firstSeed .. firstSeed + seeds - 1
+    double capSeconds = 600;         ///< run time after which a level counts as a timeout
+    std::vector<ScriptAction> sets;  ///< store writes before every run (after the mode's)
+    std::string scriptText;          ///< a script every run plays (e.g. a shop loadout)
+    std::string scriptName;          ///< its file name, for the plan line
+    std::string content;             ///< content folder; not part of the plan line
 
     std::size_t runCount() const;
     /// The run with that number (0 <= index < runCount()).

@@ -117,8 +117,8 @@ std::string summaryCsv(const std::vector<LevelSummary>& summaries) {
         "mode,map,level,runs,wins,losses,timeouts,win_rate,mean_score,mean_time_to_result,median_time_to_result,"
         "mean_kills,mean_player_damage\n";
     for (const LevelSummary& s : summaries)
-        out += std::string(balanceModeName(s.mode)) + "," + std::to_string(s.map) + "," + std::to_string(s.level) + "," +
-               std::to_string(s.runs) + "," + std::to_string(s.wins) + "," + std::to_string(s.losses) + "," +
+        out += std::string(balanceModeName(s.mode)) + "," + std::to_string(s.map) + "," + std::to_string(s.level) +
+               "," + std::to_string(s.runs) + "," + std::to_string(s.wins) + "," + std::to_string(s.losses) + "," +
                std::to_string(s.timeouts) + "," + fixedText(s.winRate, 4) + "," + fixedText(s.meanScore, 1) + "," +
                fixedText(s.meanTime, 2) + "," + fixedText(s.medianTime, 2) + "," + fixedText(s.meanKills, 2) + "," +
                fixedText(s.meanDamage, 1) + "\n";
@@ -146,12 +146,12 @@ std::string winRatePlot(const std::vector<BalanceRow>& rows) {
     chart.setYUnit("%");
     const double width = 0.8 / static_cast<double>(std::max<std::size_t>(series.size(), 1));
     for (const LevelSummary& s : summarise(rows)) {
-        const std::size_t i = static_cast<std::size_t>(
-            std::find(series.begin(), series.end(), Series{s.mode, s.map}) - series.begin());
+        const std::size_t i =
+            static_cast<std::size_t>(std::find(series.begin(), series.end(), Series{s.mode, s.map}) - series.begin());
         const double x = static_cast<double>(levelIndex(levels, s.level)) + slotOffset(i, series.size(), width);
         chart.bar(x, width * 0.9, 100 * s.winRate, SvgChart::colour(i),
-                  seriesLabel(series, series[i]) + ", level " + std::to_string(s.level) + ": " + std::to_string(s.wins) +
-                      " of " + std::to_string(s.runs) + " won");
+                  seriesLabel(series, series[i]) + ", level " + std::to_string(s.level) + ": " +
+                      std::to_string(s.wins) + " of " + std::to_string(s.runs) + " won");
         chart.label(x, 100 * s.winRate, fixedText(100 * s.winRate, 0) + "%");
     }
     for (std::size_t i = 0; i < series.size(); ++i) chart.legend(seriesLabel(series, series[i]), SvgChart::colour(i));
@@ -173,7 +173,8 @@ std::string timeToResultPlot(const std::vector<BalanceRow>& rows) {
     const double width = 0.8 / static_cast<double>(std::max<std::size_t>(series.size(), 1));
     for (const auto& [key, values] : times) {
         const BoxStats stats = boxStats(values);
-        const double x = static_cast<double>(levelIndex(levels, key.second)) + slotOffset(key.first, series.size(), width);
+        const double x =
+            static_cast<double>(levelIndex(levels, key.second)) + slotOffset(key.first, series.size(), width);
         chart.box(x, width * 0.8, stats, SvgChart::colour(key.first),
                   seriesLabel(series, series[key.first]) + ", level " + std::to_string(key.second) + ": median " +
                       fixedText(stats.median, 1) + " s");
@@ -221,9 +222,9 @@ std::string reportHtml(const std::string& planLine, const std::vector<LevelSumma
         html += "<tr><td>" + std::string(balanceModeName(s.mode)) + "</td><td>" + std::to_string(s.map) + "</td><td>" +
                 std::to_string(s.level) + "</td><td>" + std::to_string(s.runs) + "</td><td>" +
                 fixedText(100 * s.winRate, 1) + "%</td><td>" + std::to_string(s.losses) + "</td><td>" +
-                std::to_string(s.timeouts) + "</td><td>" + fixedText(s.meanScore, 0) + "</td><td>" + fixedText(s.meanTime, 1) +
-                "</td><td>" + fixedText(s.medianTime, 1) + "</td><td>" + fixedText(s.meanKills, 1) + "</td><td>" +
-                fixedText(s.meanDamage, 1) + "</td></tr>\n";
+                std::to_string(s.timeouts) + "</td><td>" + fixedText(s.meanScore, 0) + "</td><td>" +
+                fixedText(s.meanTime, 1) + "</td><td>" + fixedText(s.medianTime, 1) + "</td><td>" +
+                fixedText(s.meanKills, 1) + "</td><td>" + fixedText(s.meanDamage, 1) + "</td></tr>\n";
     return html + "</table>\n</body></html>\n";
 }
 

@@ -18,11 +18,11 @@ struct LevelSummary {
     int map = 0;
     int level = 0;
     int runs = 0, wins = 0, losses = 0, timeouts = 0;
-    double winRate = 0;      ///< wins / runs
+    double winRate = 0;  ///< wins / runs
     double meanScore = 0;
-    double meanTime = 0;     ///< time to result, seconds
+    double meanTime = 0;  ///< time to result, seconds
     double medianTime = 0;
-    double meanKills = 0;    ///< over runs with a wave manager
+    double meanKills = 0;  ///< over runs with a wave manager
     double meanDamage = 0;
 };
 

@@ -13,7 +13,7 @@ namespace duskfall {
 class Engine;
 
 struct GameSummary {
-    std::string mode;     ///< normal, free, non-stop, survival, assault, total destruction, horror
+    std::string mode;  ///< normal, free, non-stop, survival, assault, total destruction, horror
     int map = 0;
     int level = 0;
     int score = 0;        ///< "GoldLevel"

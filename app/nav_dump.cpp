@@ -68,8 +68,8 @@ Box boxOf(const BoxCollider& box) {
     const Vec3 half = box.size() * 0.5f;
     float lowest = std::numeric_limits<float>::max(), highest = -lowest;
     for (int i = 0; i < 8; ++i) {
-        const Vec3 corner = box.center() + Vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
-                                                (i & 4) ? half.z : -half.z);
+        const Vec3 corner =
+            box.center() + Vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
         const float y = Vec3(m * Vec4(corner, 1.0f)).y;
         lowest = std::min(lowest, y);
         highest = std::max(highest, y);
@@ -118,7 +118,8 @@ Layout collect(const Engine& engine) {
         for (const AI* brain : o.getComponents<AI>()) addRoute(brain->waypointGroup);
         for (const MovePlayerAndCamera* mover : o.getComponents<MovePlayerAndCamera>())
             for (std::size_t i = 0; i < mover->movePos.size(); ++i)
-                if (mover->movePos[i]) l.starts.push_back({mover->movePos[i]->position(), "S" + std::to_string(i), true});
+                if (mover->movePos[i])
+                    l.starts.push_back({mover->movePos[i]->position(), "S" + std::to_string(i), true});
     });
     if (CameraRig* rig = CameraRig::find(engine); rig && rig->playerObj)
         l.player = rig->playerObj->transform().position();
@@ -201,7 +202,8 @@ void label(std::ostream& out, float x, float y, const std::string& text, const c
 void drawRoutes(std::ostream& out, const Page& page, const Layout& l) {
     for (const auto& route : l.routes) {
         if (route.empty()) continue;
-        out << "<polyline fill=\"none\" stroke=\"#8a2be2\" stroke-width=\"0.08\" stroke-dasharray=\"0.4 0.25\" points=\""
+        out << "<polyline fill=\"none\" stroke=\"#8a2be2\" stroke-width=\"0.08\" stroke-dasharray=\"0.4 0.25\" "
+               "points=\""
             << page.points(route) << "\"/>\n";
         for (std::size_t i = 0; i < route.size(); ++i) {
             out << "<circle cx=\"" << page.x(route[i]) << "\" cy=\"" << page.y(route[i])

@@ -19,14 +19,20 @@ void addPlayCommand(CLI::App& app, PlayOptions& o) {
     auto* frames = addRunLengthOptions(*play, r, "Seconds to run (default: until the window is closed)");
     play->add_option("--set", r.sets, "KEY=VALUE store write before the run (repeatable)");
     play->add_option("--script", r.scriptFile, "Timed actions, one a line; the script plays instead of the keyboard");
-    auto* prefs = play->add_option("--prefs", r.store.path, "Store file (default: $DUSKFALL_PREFS or the user data folder)");
+    auto* prefs =
+        play->add_option("--prefs", r.store.path, "Store file (default: $DUSKFALL_PREFS or the user data folder)");
     play->add_flag("--memory", r.store.memory, "Use an empty store kept in memory")->excludes(prefs);
     play->add_flag("--reset-damaged-store", r.store.resetDamaged, "Move a damaged store aside and start empty");
     play->add_option("--content", r.content, "Content folder (build.json, scenes/, prefabs/, assets.json)");
     play->add_option("--trace", r.traceFile, "Write the trace as JSON lines to this file");
-    play->add_option("--host", r.hostFile, "Host script (default: played by hand, the desktop host: no ads, texts as the store's duskfall.host.* say)");
-    play->add_option("--set-clock", r.setClock, "Device clock and zone at the start, as 2024-02-04T10:00:00+08:00 (default: played by hand, now)");
-    play->add_option("--lookup-host", r.lookupHost, "host[:port] of the public-IP lookup (else $DUSKFALL_LOOKUP_HOST, else the store's duskfall.lookupHost)");
+    play->add_option(
+        "--host", r.hostFile,
+        "Host script (default: played by hand, the desktop host: no ads, texts as the store's duskfall.host.* say)");
+    play->add_option("--set-clock", r.setClock,
+                     "Device clock and zone at the start, as 2024-02-04T10:00:00+08:00 (default: played by hand, now)");
+    play->add_option(
+        "--lookup-host", r.lookupHost,
+        "host[:port] of the public-IP lookup (else $DUSKFALL_LOOKUP_HOST, else the store's duskfall.lookupHost)");
     play->add_flag("--verbose", o.verbose, "Print the trace as duskfall sim does");
     play->add_option("--screenshot", o.screenshot, "Draw the --frames frames, write the last drawing as PNG, exit")
         ->needs(frames);

@@ -29,11 +29,11 @@ namespace duskfall {
 
 struct PlayOptions {
     SimOptions run;
-    std::string screenshot;   ///< PNG written after the last frame
+    std::string screenshot;  ///< PNG written after the last frame
     std::string size = "1280x720";
     std::string font;
     bool hidden = false;
-    bool verbose = false;     ///< print the trace as sim does
+    bool verbose = false;  ///< print the trace as sim does
 };
 
 void addPlayCommand(CLI::App& app, PlayOptions& options);

@@ -70,7 +70,8 @@ WorldState worldStateAtFrame(const Value& runEvent, const ReplayChange& change, 
     return capture.state;
 }
 
-std::optional<StateMismatch> firstStateMismatch(const std::vector<Value>& recorded, const std::vector<Value>& replayed) {
+std::optional<StateMismatch> firstStateMismatch(const std::vector<Value>& recorded,
+                                                const std::vector<Value>& replayed) {
     const auto expected = stateHashes(recorded);
     const auto actual = stateHashes(replayed);
     std::optional<StateMismatch> first;
@@ -87,7 +88,8 @@ std::optional<StateMismatch> firstStateMismatch(const std::vector<Value>& record
     return first;
 }
 
-std::optional<EventMismatch> firstEventMismatch(const std::vector<Value>& recorded, const std::vector<Value>& replayed) {
+std::optional<EventMismatch> firstEventMismatch(const std::vector<Value>& recorded,
+                                                const std::vector<Value>& replayed) {
     std::size_t i = 1, j = 1;  // the run headers are the input, not the output
     for (;;) {
         while (i < recorded.size() && isEvent(recorded[i], "state")) ++i;
@@ -114,8 +116,8 @@ std::string stateDivergenceReport(const StateMismatch& m, const Value& runEvent,
                hashText(hashWorldState(recorded)) + "; below, this build's run of it against the replay)\n";
     const std::vector<StateDifference> differences = diffWorldStates(recorded, replayed);
     if (differences.empty()) return out + "  no entry differs between this build's two runs to that frame\n";
-    return out + "  " + std::to_string(differences.size()) + " entries differ (object component.field: recorded -> replayed):\n" +
-           describeDifferences(differences);
+    return out + "  " + std::to_string(differences.size()) +
+           " entries differ (object component.field: recorded -> replayed):\n" + describeDifferences(differences);
 }
 
 }  // namespace duskfall

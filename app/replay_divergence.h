@@ -45,7 +45,7 @@ struct StateMismatch {
 std::optional<StateMismatch> firstStateMismatch(const std::vector<Value>& recorded, const std::vector<Value>& replayed);
 
 struct EventMismatch {
-    std::size_t index = 0;          ///< in the recorded trace
+    std::size_t index = 0;            ///< in the recorded trace
     const Value* expected = nullptr;  ///< null past the end of the recording
     const Value* actual = nullptr;    ///< null past the end of the replay
 };

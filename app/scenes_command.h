@@ -16,12 +16,12 @@ class App;
 namespace duskfall {
 
 struct ScenesOptions {
-    std::string content;    ///< check: the folder argument; show: --content
-    bool strict = false;    ///< check: warnings count as faults
-    bool show = false;      ///< the show subcommand was given
-    std::string name;       ///< show: scene or prefab name
-    std::string path;       ///< show: --path, one subtree
-    bool json = false;      ///< show: --json
+    std::string content;  ///< check: the folder argument; show: --content
+    bool strict = false;  ///< check: warnings count as faults
+    bool show = false;    ///< the show subcommand was given
+    std::string name;     ///< show: scene or prefab name
+    std::string path;     ///< show: --path, one subtree
+    bool json = false;    ///< show: --json
 };
 
 void addScenesCommand(CLI::App& app, ScenesOptions& options);

@@ -1,8 +1,8 @@
 #include "app/sim_command.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <charconv>
+#include <cstdio>
 #include <sstream>
 
 #include "app/cli.h"
@@ -22,7 +22,8 @@ CLI::Option* addRunLengthOptions(CLI::App& command, SimOptions& o, const std::st
             int n = -1;
             const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
             if (ec != std::errc() || end != text.data() + text.size() || n < 0)
-                throw CLI::ValidationError("--frames", "expected a whole number from 0 to 2147483647, got \"" + text + "\"");
+                throw CLI::ValidationError("--frames",
+                                           "expected a whole number from 0 to 2147483647, got \"" + text + "\"");
             o.frames = n;
         },
         "Frames to run (1/60 s each)");
@@ -35,19 +36,22 @@ CLI::Option* addRunLengthOptions(CLI::App& command, SimOptions& o, const std::st
         },
         secondsHelp);
     frames->excludes(seconds);
-    command.add_option("--until", o.until, "Stop early: result, scene:NAME or seconds:S")->check([](const std::string& until) {
-        try {
-            checkUntil(until);
-            return std::string();
-        } catch (const CommandError&) {
-            return "expected result, scene:NAME or seconds:S (S a number >= 0), got \"" + until + "\"";
-        }
-    });
+    command.add_option("--until", o.until, "Stop early: result, scene:NAME or seconds:S")
+        ->check([](const std::string& until) {
+            try {
+                checkUntil(until);
+                return std::string();
+            } catch (const CommandError&) {
+                return "expected result, scene:NAME or seconds:S (S a number >= 0), got \"" + until + "\"";
+            }
+        });
     command.add_option_function<std::string>(
         "--seed",
         [&o](const std::string& text) {
             const auto seed = parseSeed(text);
-            if (!seed) throw CLI::ValidationError("--seed", "expected a whole number from 0 to 18446744073709551615, got \"" + text + "\"");
+            if (!seed)
+                throw CLI::ValidationError(
+                    "--seed", "expected a whole number from 0 to 18446744073709551615, got \"" + text + "\"");
             o.seed = *seed;
         },
         "Random seed (0 to 2^64-1)");
@@ -60,7 +64,8 @@ void addSimCommand(CLI::App& app, SimOptions& o) {
     addRunLengthOptions(*sim, o, "Real seconds to run (default 10; with --until at most 3600)");
     sim->add_option("--set", o.sets, "KEY=VALUE store write before the run (repeatable; quote string values)");
     sim->add_option("--script", o.scriptFile, "Timed actions, one a line");
-    auto* prefs = sim->add_option("--prefs", o.store.path, "Store file (default: $DUSKFALL_PREFS or the user data folder)");
+    auto* prefs =
+        sim->add_option("--prefs", o.store.path, "Store file (default: $DUSKFALL_PREFS or the user data folder)");
     sim->add_flag("--memory", o.store.memory, "Use an empty store kept in memory")->excludes(prefs);
     sim->add_flag("--reset-damaged-store", o.store.resetDamaged, "Move a damaged store aside and start empty");
     sim->add_option("--content", o.content, "Content folder (build.json, scenes/, prefabs/, assets.json)");
@@ -68,14 +73,23 @@ void addSimCommand(CLI::App& app, SimOptions& o) {
     sim->add_option("--replay", o.replayFile, "Run the run a trace file records and compare");
     sim->add_flag("--json", o.json, "Print the trace as JSON lines");
     sim->add_flag("--quiet", o.quiet, "Print only the summary");
-    sim->add_option("--dump-nav", o.dumpNavFile, "At the end, write the navigation mesh and the agents' paths as SVG (top view)");
+    sim->add_option("--dump-nav", o.dumpNavFile,
+                    "At the end, write the navigation mesh and the agents' paths as SVG (top view)");
     sim->add_option("--host", o.hostFile, "Host script: how the host activity answers calls, one rule a line");
-    sim->add_option("--set-clock", o.setClock, "Device clock and zone at the start, as 2024-02-04T10:00:00+08:00 (default " +
-                                                   std::string(kDefaultSimClock) + "), or now");
-    sim->add_option("--lookup-host", o.lookupHost, "host[:port] of the public-IP lookup (else $DUSKFALL_LOOKUP_HOST, else the store's duskfall.lookupHost)");
-    sim->add_option("--trace-state", o.traceStateEvery, "Every K frames, a hash of the whole world state in the trace (--replay names what differs)")->check(CLI::PositiveNumber);
-    sim->add_flag("--trace-ai", o.traceAi, "The NPCs' behaviour changes, targets, sight and hearing, paths and deaths in the trace");
-    sim->add_flag("--autopilot", o.autopilot, "A bot plays: walks to the nearest hostile NPC, aims, fires, presses the result panel's first button");
+    sim->add_option("--set-clock", o.setClock,
+                    "Device clock and zone at the start, as 2024-02-04T10:00:00+08:00 (default " +
+                        std::string(kDefaultSimClock) + "), or now");
+    sim->add_option(
+        "--lookup-host", o.lookupHost,
+        "host[:port] of the public-IP lookup (else $DUSKFALL_LOOKUP_HOST, else the store's duskfall.lookupHost)");
+    sim->add_option("--trace-state", o.traceStateEvery,
+                    "Every K frames, a hash of the whole world state in the trace (--replay names what differs)")
+        ->check(CLI::PositiveNumber);
+    sim->add_flag("--trace-ai", o.traceAi,
+                  "The NPCs' behaviour changes, targets, sight and hearing, paths and deaths in the trace");
+    sim->add_flag(
+        "--autopilot", o.autopilot,
+        "A bot plays: walks to the nearest hostile NPC, aims, fires, presses the result panel's first button");
     sim->add_option("--autopilot-pause", o.autopilotPause,
                     "The bot opens the pause menu this many seconds into each level and continues 2 s later")
         ->check(CLI::NonNegativeNumber);
@@ -122,7 +136,8 @@ RunPlan planFromOptions(const SimOptions& o) {
 
 void printSummary(const RunResult& r) {
     std::fflush(stdout);  // after the trace, not inside it
-    std::fprintf(stderr, "summary: %s; scene %s, %llu frames, simulated %.2f s (run %.2f s) in %.3f s wall, stopped by %s\n",
+    std::fprintf(stderr,
+                 "summary: %s; scene %s, %llu frames, simulated %.2f s (run %.2f s) in %.3f s wall, stopped by %s\n",
                  r.game.text().c_str(), r.scene.c_str(), static_cast<unsigned long long>(r.frames), r.simulatedSeconds,
                  r.runSeconds, r.wallSeconds, r.stopReason.c_str());
 }

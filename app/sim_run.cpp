@@ -5,8 +5,8 @@
 #include <chrono>
 #include <cstdint>
 
-#include "app/app_options.h"
 #include "app/ai_trace.h"
+#include "app/app_options.h"
 #include "app/autopilot.h"
 #include "app/nav_dump.h"
 #include "app/script_field.h"
@@ -110,7 +110,8 @@ public:
         input_.tick();
         if (!aimTarget_) return;
         PlayerRig rig;
-        if (findPlayerRig(engine_, rig)) steerViewToward(rig, engine_.frameDeltaTime(), aimTarget_->transform().position());
+        if (findPlayerRig(engine_, rig))
+            steerViewToward(rig, engine_.frameDeltaTime(), aimTarget_->transform().position());
     }
 
 private:
@@ -126,8 +127,8 @@ private:
         trace_.event("clock", Value::object({{"to", formatClockSetting(*to)}}));
     }
     void failed(const ScriptAction& a, std::string_view why) {
-        engine_.log().warning("script line " + std::to_string(a.line) + ": " + a.verb + " \"" + a.target + "\": " +
-                              std::string(why));
+        engine_.log().warning("script line " + std::to_string(a.line) + ": " + a.verb + " \"" + a.target +
+                              "\": " + std::string(why));
     }
 
     Engine& engine_;
@@ -140,7 +141,8 @@ private:
 Value storeDump(const PreferenceStore& store) {
     Value out = Value::object();
     for (const std::string& key : store.keys())
-        if (auto v = store.get(key)) out.set(key, v->kind == PrefValue::Kind::Int ? Value(v->intValue) : Value(v->stringValue));
+        if (auto v = store.get(key))
+            out.set(key, v->kind == PrefValue::Kind::Int ? Value(v->intValue) : Value(v->stringValue));
     return out;
 }
 
@@ -226,7 +228,8 @@ RunPlan RunPlan::fromValue(const Value& run, PreferenceStore& store) {
     plan.content = str("content");
     if (const Value* a = run.find("autopilot"); a && a->isBool()) plan.autopilot = a->asBool();
     if (const Value* d = run.find("desktopHost"); d && d->isBool()) plan.desktopHost = d->asBool();
-    for (auto [key, field] : {std::pair{"host", &plan.hostScriptText}, {"clock", &plan.clock}, {"lookupHost", &plan.lookupHost}})
+    for (auto [key, field] :
+         {std::pair{"host", &plan.hostScriptText}, {"clock", &plan.clock}, {"lookupHost", &plan.lookupHost}})
         if (const Value* v = run.find(key); v && v->isString()) *field = v->asString();
     if (const Value* k = run.find("traceState"))
         plan.traceStateEvery = static_cast<int>(intIn(k, 1, INT32_MAX, "state hash interval"));
@@ -252,7 +255,9 @@ RunPlan RunPlan::fromValue(const Value& run, PreferenceStore& store) {
     if (const Value* initial = run.find("store"); initial && initial->isObject())
         for (const auto& [key, v] : initial->members()) {
             if (v.isString()) store.setString(key, v.asString());
-            else store.setInt(key, static_cast<std::int32_t>(intIn(&v, INT32_MIN, INT32_MAX, "store entry \"" + key + "\"")));
+            else
+                store.setInt(key,
+                             static_cast<std::int32_t>(intIn(&v, INT32_MIN, INT32_MAX, "store entry \"" + key + "\"")));
         }
     return plan;
 }
@@ -313,7 +318,8 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     // itself, on the store as it is; booted anywhere else, the publisher's screens
     // before the title included, that start-up does not hear it, so the run writes it.
     // --set may say otherwise.
-    const std::string titleScene = content.buildIndex(std::string(scenes::Title)) >= 0 ? std::string(scenes::Title) : *firstScene;
+    const std::string titleScene =
+        content.buildIndex(std::string(scenes::Title)) >= 0 ? std::string(scenes::Title) : *firstScene;
     if (scene != titleScene) engine.prefs().setInt(keys::focus, 1);
     for (const ScriptAction& s : plan.sets) writeKey(engine, s);
     if (plan.autopilot) Autopilot::install(engine).pauseAfter = plan.autopilotPause;
@@ -385,9 +391,8 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     if (!plan.dumpNavFile.empty() &&
         !(aiTrace ? aiTrace->writeNavSvg(plan.dumpNavFile) : writeNavDump(engine, plan.dumpNavFile)))
         throw CommandError("cannot write the navigation dump " + plan.dumpNavFile);
-    Value end = Value::object({{"scene", result.scene},
-                               {"frames", static_cast<std::int64_t>(result.frames)},
-                               {"reason", result.stopReason}});
+    Value end = Value::object(
+        {{"scene", result.scene}, {"frames", static_cast<std::int64_t>(result.frames)}, {"reason", result.stopReason}});
     end.set("game", result.game.toValue());
     trace.event("end", std::move(end));
     return result;

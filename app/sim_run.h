@@ -31,23 +31,23 @@ std::string clockNow();
 struct RunPlan {
     std::string scene;
     std::uint64_t seed = 1;
-    int frames = -1;                      ///< frames to run, or
-    double seconds = -1;                  ///< real seconds to run (default 10)
-    std::string until;                    ///< result | scene:NAME | seconds:S
-    std::vector<ScriptAction> sets;       ///< store writes before the run
-    std::string scriptText;               ///< the script file's text
+    int frames = -1;                 ///< frames to run, or
+    double seconds = -1;             ///< real seconds to run (default 10)
+    std::string until;               ///< result | scene:NAME | seconds:S
+    std::vector<ScriptAction> sets;  ///< store writes before the run
+    std::string scriptText;          ///< the script file's text
     std::string scriptName = "script";
-    std::string content;                  ///< content folder
-    bool autopilot = false;               ///< the bot plays
-    double autopilotPause = -1;           ///< the bot pauses this many real seconds into each level; < 0 never
-    int traceStateEvery = 0;              ///< a "state" event (world hash) every this many frames; 0: none
-    bool traceAi = false;                 ///< NPC decisions as "ai" events
-    std::string dumpNavFile;              ///< not recorded: an output of this run only
-    std::string hostScriptText;           ///< how the host answers; empty: it never does
+    std::string content;         ///< content folder
+    bool autopilot = false;      ///< the bot plays
+    double autopilotPause = -1;  ///< the bot pauses this many real seconds into each level; < 0 never
+    int traceStateEvery = 0;     ///< a "state" event (world hash) every this many frames; 0: none
+    bool traceAi = false;        ///< NPC decisions as "ai" events
+    std::string dumpNavFile;     ///< not recorded: an output of this run only
+    std::string hostScriptText;  ///< how the host answers; empty: it never does
     std::string hostScriptName = "host script";
-    std::string clock;                    ///< the device clock at the start; empty: kDefaultSimClock
-    std::string lookupHost;               ///< the public-IP lookup's host (--lookup-host)
-    bool desktopHost = false;             ///< without a host script the desktop host answers
+    std::string clock;         ///< the device clock at the start; empty: kDefaultSimClock
+    std::string lookupHost;    ///< the public-IP lookup's host (--lookup-host)
+    bool desktopHost = false;  ///< without a host script the desktop host answers
 
     Value toValue(const PreferenceStore& initialStore) const;
     /// The plan a "run" event describes, with the store it started on.
@@ -55,13 +55,13 @@ struct RunPlan {
 };
 
 struct RunResult {
-    std::string scene;                    ///< active scene at the end
+    std::string scene;  ///< active scene at the end
     std::uint64_t frames = 0;
-    double simulatedSeconds = 0;          ///< scaled time
-    double runSeconds = 0;                ///< unscaled time
+    double simulatedSeconds = 0;  ///< scaled time
+    double runSeconds = 0;        ///< unscaled time
     double wallSeconds = 0;
-    std::string stopReason;               ///< "frames", "seconds", "until"
-    GameSummary game;                     ///< the last level's end, or the state at the stop
+    std::string stopReason;  ///< "frames", "seconds", "until"
+    GameSummary game;        ///< the last level's end, or the state at the stop
 };
 
 /// A seed as written on the command line or in a trace: decimal digits only, 0 to
@@ -81,7 +81,10 @@ public:
     virtual void engineReady(Engine& engine) { (void)engine; }
     /// Before each frame, after the script's actions due then. False ends the run
     /// (stop reason "closed").
-    virtual bool beforeFrame(Engine& engine) { (void)engine; return true; }
+    virtual bool beforeFrame(Engine& engine) {
+        (void)engine;
+        return true;
+    }
     /// Script actions to carry out before the next frame, as the script's are.
     virtual std::vector<ScriptAction> takeActions() { return {}; }
     /// After each frame.
@@ -92,7 +95,7 @@ public:
 
 /// Runs `plan` on `store`, writing events to `trace`, its frames shown on `host`
 /// when given. Throws CommandError.
-RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, Trace& trace, const std::string& notice = {},
-                  FrameHost* host = nullptr);
+RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, Trace& trace,
+                  const std::string& notice = {}, FrameHost* host = nullptr);
 
 }  // namespace duskfall

@@ -115,7 +115,8 @@ std::vector<ScriptAction> parseScript(const std::string& text, const std::string
                 need(3, "field OBJECT CLASS.FIELD VALUE");
                 a.target = w[3].first;
                 a.member = w[4].first;
-                if (a.member.find('.') == std::string::npos) throw ScriptError("expected CLASS.FIELD, got \"" + a.member + "\"");
+                if (a.member.find('.') == std::string::npos)
+                    throw ScriptError("expected CLASS.FIELD, got \"" + a.member + "\"");
                 a.text = w[5].first;
                 a.isString = w[5].second;
             } else if (a.verb == "focus") {
@@ -132,7 +133,8 @@ std::vector<ScriptAction> parseScript(const std::string& text, const std::string
                 need(1, "load SCENE");
                 a.target = w[3].first;
             } else {
-                throw ScriptError("unknown action \"" + a.verb + "\" (hold, tap, click, aim, set, clock, field, focus, drag, load)");
+                throw ScriptError("unknown action \"" + a.verb +
+                                  "\" (hold, tap, click, aim, set, clock, field, focus, drag, load)");
             }
             actions.push_back(std::move(a));
         } catch (const ScriptError& e) {
@@ -140,7 +142,8 @@ std::vector<ScriptAction> parseScript(const std::string& text, const std::string
         }
     }
     // Stable: equal times keep file order.
-    std::stable_sort(actions.begin(), actions.end(), [](const ScriptAction& x, const ScriptAction& y) { return x.at < y.at; });
+    std::stable_sort(actions.begin(), actions.end(),
+                     [](const ScriptAction& x, const ScriptAction& y) { return x.at < y.at; });
     return actions;
 }
 

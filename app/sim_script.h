@@ -30,14 +30,14 @@ namespace duskfall {
 
 struct ScriptAction {
     double at = 0;
-    std::string verb;               ///< hold, tap, click, aim, set, clock, field, focus, drag, load
-    std::string target;             ///< button name, object path, store key, clock setting or scene
-    std::string member;             ///< Class.field for field
-    std::string text;               ///< a string value for set
+    std::string verb;    ///< hold, tap, click, aim, set, clock, field, focus, drag, load
+    std::string target;  ///< button name, object path, store key, clock setting or scene
+    std::string member;  ///< Class.field for field
+    std::string text;    ///< a string value for set
     bool isString = false;
-    int number = 0;                 ///< an integer value for set; 0 or 1 for focus
-    double duration = 0;            ///< hold or drag time
-    double dx = 0, dy = 0;          ///< drag distance, UI units
+    int number = 0;         ///< an integer value for set; 0 or 1 for focus
+    double duration = 0;    ///< hold or drag time
+    double dx = 0, dy = 0;  ///< drag distance, UI units
     int line = 0;
 };
 

@@ -106,7 +106,9 @@ void captureObject(Engine& engine, GameObject& o, const std::string& key, WorldS
 
 void captureServices(Engine& engine, WorldState& out) {
     const Time& t = engine.time();
-    auto add = [&](const char* object, const std::string& field, Value v) { out.push_back({object, "", field, std::move(v)}); };
+    auto add = [&](const char* object, const std::string& field, Value v) {
+        out.push_back({object, "", field, std::move(v)});
+    };
     add("(time)", "frameCount", static_cast<std::int64_t>(t.frameCount()));
     add("(time)", "time", t.time());
     add("(time)", "unscaledTime", t.unscaledTime());
@@ -133,7 +135,8 @@ void captureServices(Engine& engine, WorldState& out) {
 WorldState captureWorldState(Engine& engine) {
     WorldState out;
     std::map<std::string, int> paths;
-    engine.forEachObject([&](GameObject& o) { captureObject(engine, o, numbered(paths, o.transform().path()), out); }, true);
+    engine.forEachObject([&](GameObject& o) { captureObject(engine, o, numbered(paths, o.transform().path()), out); },
+                         true);
     captureServices(engine, out);
     return out;
 }
@@ -157,7 +160,8 @@ std::string hashText(std::uint64_t hash) {
 
 Value stateEventFields(Engine& engine) {
     const WorldState state = captureWorldState(engine);
-    return Value::object({{"hash", hashText(hashWorldState(state))}, {"entries", static_cast<std::int64_t>(state.size())}});
+    return Value::object(
+        {{"hash", hashText(hashWorldState(state))}, {"entries", static_cast<std::int64_t>(state.size())}});
 }
 
 std::vector<StateDifference> diffWorldStates(const WorldState& expected, const WorldState& actual) {
@@ -174,7 +178,8 @@ std::vector<StateDifference> diffWorldStates(const WorldState& expected, const W
             continue;
         }
         matched[keyOf(e)] = true;
-        if (!(it->second->value == e.value)) out.push_back({e.object, e.component, e.field, &e.value, &it->second->value});
+        if (!(it->second->value == e.value))
+            out.push_back({e.object, e.component, e.field, &e.value, &it->second->value});
     }
     for (const StateEntry& e : actual)
         if (!matched.count(keyOf(e))) out.push_back({e.object, e.component, e.field, nullptr, &e.value});
@@ -186,7 +191,8 @@ std::string describeDifferences(const std::vector<StateDifference>& differences,
     for (std::size_t i = 0; i < differences.size() && i < limit; ++i) {
         const StateDifference& d = differences[i];
         out += "  " + d.object + " " + (d.component.empty() ? "" : d.component + ".") + d.field + ": " +
-               (d.expected ? toJson(*d.expected) : "(none)") + " -> " + (d.actual ? toJson(*d.actual) : "(none)") + "\n";
+               (d.expected ? toJson(*d.expected) : "(none)") + " -> " + (d.actual ? toJson(*d.actual) : "(none)") +
+               "\n";
     }
     if (differences.size() > limit) out += "  ... and " + std::to_string(differences.size() - limit) + " more\n";
     return out;

@@ -67,12 +67,17 @@ std::string xmlEscape(const std::string& text) {
 }
 
 const char* SvgChart::colour(std::size_t i) {
-    static constexpr const char* palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e", "#9467bd", "#8c564b", "#e377c2", "#17becf"};
+    static constexpr const char* palette[] = {"#1f77b4", "#d62728", "#2ca02c", "#ff7f0e",
+                                              "#9467bd", "#8c564b", "#e377c2", "#17becf"};
     return palette[i % (sizeof palette / sizeof palette[0])];
 }
 
 SvgChart::SvgChart(std::string title, std::string xLabel, std::string yLabel, int width, int height)
-    : title_(std::move(title)), xLabel_(std::move(xLabel)), yLabel_(std::move(yLabel)), width_(width), height_(height) {}
+    : title_(std::move(title)),
+      xLabel_(std::move(xLabel)),
+      yLabel_(std::move(yLabel)),
+      width_(width),
+      height_(height) {}
 
 void SvgChart::setXRange(double lo, double hi) {
     x0_ = lo;
@@ -105,8 +110,10 @@ void SvgChart::bar(double x, double width, double value, const std::string& colo
 void SvgChart::box(double x, double width, const BoxStats& s, const std::string& colour, const std::string& tip) {
     const double left = px(x - width / 2), right = px(x + width / 2), mid = px(x);
     std::string g = "<g stroke=\"" + colour + "\" fill=\"none\">" + title(tip);
-    g += "<line x1=\"" + num(mid) + "\" y1=\"" + num(py(s.low)) + "\" x2=\"" + num(mid) + "\" y2=\"" + num(py(s.q1)) + "\"/>";
-    g += "<line x1=\"" + num(mid) + "\" y1=\"" + num(py(s.q3)) + "\" x2=\"" + num(mid) + "\" y2=\"" + num(py(s.high)) + "\"/>";
+    g += "<line x1=\"" + num(mid) + "\" y1=\"" + num(py(s.low)) + "\" x2=\"" + num(mid) + "\" y2=\"" + num(py(s.q1)) +
+         "\"/>";
+    g += "<line x1=\"" + num(mid) + "\" y1=\"" + num(py(s.q3)) + "\" x2=\"" + num(mid) + "\" y2=\"" + num(py(s.high)) +
+         "\"/>";
     g += "<rect x=\"" + num(left) + "\" y=\"" + num(py(s.q3)) + "\" width=\"" + num(right - left) + "\" height=\"" +
          num(py(s.q1) - py(s.q3)) + "\" fill=\"" + colour + "\" fill-opacity=\"0.25\"/>";
     g += "<line x1=\"" + num(left) + "\" y1=\"" + num(py(s.median)) + "\" x2=\"" + num(right) + "\" y2=\"" +
@@ -118,16 +125,17 @@ void SvgChart::box(double x, double width, const BoxStats& s, const std::string&
 }
 
 void SvgChart::point(double x, double y, const std::string& colour, bool filled, const std::string& tip) {
-    const std::string look = "<g stroke=\"" + colour + "\" fill=\"" + (filled ? colour : std::string("none")) +
-                             "\" fill-opacity=\"0.6\">\n";
+    const std::string look =
+        "<g stroke=\"" + colour + "\" fill=\"" + (filled ? colour : std::string("none")) + "\" fill-opacity=\"0.6\">\n";
     auto group = std::find_if(pointGroups_.begin(), pointGroups_.end(), [&](const auto& g) { return g.first == look; });
     if (group == pointGroups_.end()) group = pointGroups_.insert(pointGroups_.end(), {look, {}});
-    group->second += "<circle cx=\"" + num(px(x)) + "\" cy=\"" + num(py(y)) + "\" r=\"3\">" + title(tip) + "</circle>\n";
+    group->second +=
+        "<circle cx=\"" + num(px(x)) + "\" cy=\"" + num(py(y)) + "\" r=\"3\">" + title(tip) + "</circle>\n";
 }
 
 void SvgChart::label(double x, double y, const std::string& text) {
-    marks_ += "<text x=\"" + num(px(x)) + "\" y=\"" + num(py(y) - 3) + "\" text-anchor=\"middle\" font-size=\"9\" fill=\"#333\">" +
-              xmlEscape(text) + "</text>\n";
+    marks_ += "<text x=\"" + num(px(x)) + "\" y=\"" + num(py(y) - 3) +
+              "\" text-anchor=\"middle\" font-size=\"9\" fill=\"#333\">" + xmlEscape(text) + "</text>\n";
 }
 
 void SvgChart::legend(const std::string& label, const std::string& colour, bool filled) {
@@ -136,9 +144,9 @@ void SvgChart::legend(const std::string& label, const std::string& colour, bool 
 
 std::string SvgChart::axes() const {
     const double left = kLeft, right = width_ - kRight, top = kTop, bottom = height_ - kBottom;
-    std::string out = "<g stroke=\"#333\" fill=\"none\"><line x1=\"" + num(left) + "\" y1=\"" + num(bottom) + "\" x2=\"" +
-                      num(right) + "\" y2=\"" + num(bottom) + "\"/><line x1=\"" + num(left) + "\" y1=\"" + num(top) +
-                      "\" x2=\"" + num(left) + "\" y2=\"" + num(bottom) + "\"/></g>\n";
+    std::string out = "<g stroke=\"#333\" fill=\"none\"><line x1=\"" + num(left) + "\" y1=\"" + num(bottom) +
+                      "\" x2=\"" + num(right) + "\" y2=\"" + num(bottom) + "\"/><line x1=\"" + num(left) + "\" y1=\"" +
+                      num(top) + "\" x2=\"" + num(left) + "\" y2=\"" + num(bottom) + "\"/></g>\n";
     out += "<g font-size=\"12\" fill=\"#333\">\n";
     const double yStep = tickStep(y1_ - y0_, 5);
     for (double v = std::ceil(y0_ / yStep) * yStep; v <= y1_ + yStep * 1e-9; v += yStep) {
@@ -161,8 +169,8 @@ std::string SvgChart::axes() const {
            xmlEscape(xLabel_) + "</text>\n";
     out += "<text transform=\"translate(16 " + num((top + bottom) / 2) + ") rotate(-90)\" text-anchor=\"middle\">" +
            xmlEscape(yLabel_) + "</text>\n";
-    out += "<text x=\"" + num(width_ / 2.0) + "\" y=\"24\" text-anchor=\"middle\" font-size=\"15\">" + xmlEscape(title_) +
-           "</text>\n";
+    out += "<text x=\"" + num(width_ / 2.0) + "\" y=\"24\" text-anchor=\"middle\" font-size=\"15\">" +
+           xmlEscape(title_) + "</text>\n";
     for (std::size_t i = 0; i < legend_.size(); ++i) {
         const double y = top + 10 + 20.0 * static_cast<double>(i);
         const auto& [label, look] = legend_[i];
@@ -182,7 +190,8 @@ std::string SvgChart::points() const {
 std::string SvgChart::svg() const {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width_) + "\" height=\"" +
            std::to_string(height_) + "\" viewBox=\"0 0 " + std::to_string(width_) + " " + std::to_string(height_) +
-           "\" font-family=\"sans-serif\">\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n" + axes() + marks_ + points() + "</svg>\n";
+           "\" font-family=\"sans-serif\">\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n" + axes() + marks_ +
+           points() + "</svg>\n";
 }
 
 }  // namespace duskfall

@@ -35,14 +35,17 @@ void Trace::attach(Engine& engine) {
         loadout();
     });
     engine.prefs().addObserver([this](const std::string& key, const PrefValue& v) {
-        event("store", Value::object({{"key", key},
-                                      {"value", v.kind == PrefValue::Kind::Int ? Value(v.intValue) : Value(v.stringValue)}}));
+        event("store",
+              Value::object({{"key", key},
+                             {"value", v.kind == PrefValue::Kind::Int ? Value(v.intValue) : Value(v.stringValue)}}));
     });
     engine.addActivationObserver([this](GameObject& object, bool active) {
         event(active ? "activated" : "deactivated", Value::object({{"object", object.transform().path()}}));
     });
     UiEvents& ui = UiEvents::of(engine);
-    ui.addTextObserver([this](const TextChange& c) { event("text", Value::object({{"object", c.path}, {"text", c.text}})); });
+    ui.addTextObserver([this](const TextChange& c) {
+        event("text", Value::object({{"object", c.path}, {"text", c.text}}));
+    });
     ui.addClickObserver([this](const ButtonClick& c) { event("click", Value::object({{"object", c.path}})); });
     Display::of(engine).addObserver([this](const DisplayChange& c) {
         Value fields = Value::object({{"setting", std::string(c.setting)}, {"value", c.value}});
@@ -54,7 +57,9 @@ void Trace::attach(Engine& engine) {
         event("log", Value::object({{"level", logLevelName(line.level)}, {"text", line.text}}));
     });
     // A game that silences its log still leaves its lines here, marked as muted.
-    engine.log().addSwitchObserver([this](bool on) { event("log-switch", Value::object({{"output", on ? "on" : "off"}})); });
+    engine.log().addSwitchObserver([this](bool on) {
+        event("log-switch", Value::object({{"output", on ? "on" : "off"}}));
+    });
     engine.log().addMutedSink([this](const LogLine& line) {
         event("log", Value::object({{"level", logLevelName(line.level)}, {"text", line.text}, {"muted", true}}));
     });
@@ -69,7 +74,8 @@ void Trace::loadout() {
     Value::Array weapons;
     for (const WeaponController* w : root->getComponentsInChildren<WeaponController>(true))
         if (w->haveWeapon)
-            weapons.push_back(Value::object({{"weapon", w->gameObject().name()}, {"ammo", w->ammo}, {"damage", w->damage}}));
+            weapons.push_back(
+                Value::object({{"weapon", w->gameObject().name()}, {"ammo", w->ammo}, {"damage", w->damage}}));
     event("loadout", Value::object({{"weapons", Value(std::move(weapons))}}));
 }
 

@@ -24,9 +24,9 @@ class Host;
 class Trace {
 public:
     struct Options {
-        bool printText = true;  ///< human-readable lines on stdout
-        bool printJson = false; ///< JSON lines on stdout instead
-        std::string file;       ///< JSON lines to this file when not empty
+        bool printText = true;   ///< human-readable lines on stdout
+        bool printJson = false;  ///< JSON lines on stdout instead
+        std::string file;        ///< JSON lines to this file when not empty
     };
 
     explicit Trace(Options options);

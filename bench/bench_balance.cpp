@@ -15,8 +15,8 @@
 #include <thread>
 
 #include "app/balance_runner.h"
-#include "app/state_hash.h"
 #include "app/sim_run.h"
+#include "app/state_hash.h"
 #include "app/trace.h"
 #include "platform/core/engine.h"
 #include "platform/prefs/preference_store.h"

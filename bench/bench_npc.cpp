@@ -119,7 +119,8 @@ void BM_HuntingNpcsPerSimulatedSecond(benchmark::State& state) {
     // Shots per NPC-second over the run: shows the hunters reach and fire at the player.
     int shots = 0;
     for (NpcAttack* attack : scene.engine().findAll<NpcAttack>()) shots += attack->shotsFired;
-    state.counters["shots/npc/s"] = static_cast<double>(shots) / (count * (static_cast<double>(state.iterations()) + 3.0));
+    state.counters["shots/npc/s"] =
+        static_cast<double>(shots) / (count * (static_cast<double>(state.iterations()) + 3.0));
 }
 BENCHMARK(BM_HuntingNpcsPerSimulatedSecond)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(3);
 

@@ -42,7 +42,8 @@ std::vector<LevelBox> levelBoxes() {
     for (int i = 0; i < 20; ++i)
         for (int j = 0; j < 20; ++j) {
             const Vec3 s{size(rng), size(rng), size(rng)};
-            boxes.push_back({{-47.5f + 5.0f * static_cast<float>(i), s.y * 0.5f, -47.5f + 5.0f * static_cast<float>(j)}, s});
+            boxes.push_back(
+                {{-47.5f + 5.0f * static_cast<float>(i), s.y * 0.5f, -47.5f + 5.0f * static_cast<float>(j)}, s});
         }
     return boxes;
 }
@@ -116,8 +117,9 @@ void BM_SphereCast_Api(benchmark::State& state) {
     int hits = 0;
     for (auto _ : state)
         for (const Ray& r : list)
-            hits += physics.sphereCast({.origin = r.origin, .radius = 0.3f, .direction = r.direction, .maxDistance = 60})
-                        .has_value();
+            hits +=
+                physics.sphereCast({.origin = r.origin, .radius = 0.3f, .direction = r.direction, .maxDistance = 60})
+                    .has_value();
     benchmark::DoNotOptimize(hits);
     state.SetItemsProcessed(state.iterations() * kCasts);
 }

@@ -70,8 +70,10 @@ private:
         if (!registry || !zombie) return;
         const auto existing = registry->npcs();
         for (int i = static_cast<int>(existing.size()); i < kNpcs && !existing.empty(); ++i) {
-            const Vec3 near = existing[static_cast<std::size_t>(i) % existing.size()]->npcComponent().transform().position();
-            engine.instantiate(*zombie, near + Vec3{0.6f * static_cast<float>(i % 3), 0, 0.6f * static_cast<float>(i % 2)},
+            const Vec3 near =
+                existing[static_cast<std::size_t>(i) % existing.size()]->npcComponent().transform().position();
+            engine.instantiate(*zombie,
+                               near + Vec3{0.6f * static_cast<float>(i % 3), 0, 0.6f * static_cast<float>(i % 2)},
                                identityRotation());
         }
     }

@@ -36,8 +36,7 @@ void AI::toggleFollowing() {
         startPosition = transform().position();
         followPlayer = false;
     } else {
-        if ((followFx1 || followFx2) && !jokeIsPlaying())
-            playVoice(random().value() > 0.5f ? followFx1 : followFx2);
+        if ((followFx1 || followFx2) && !jokeIsPlaying()) playVoice(random().value() > 0.5f ? followFx1 : followFx2);
         followPlayer = true;
     }
 }

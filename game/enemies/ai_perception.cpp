@@ -12,11 +12,11 @@
 
 #include "game/level/fps_player.h"
 #include "platform/core/engine.h"
-#include "platform/fpskit/weapon_inventory.h"
 #include "platform/fpskit/kit_names.h"
-#include "platform/fpskit/weapon_controller.h"
-#include "platform/fpskit/player_motor.h"
 #include "platform/fpskit/npc_registry.h"
+#include "platform/fpskit/player_motor.h"
+#include "platform/fpskit/weapon_controller.h"
+#include "platform/fpskit/weapon_inventory.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -172,14 +172,17 @@ void AI::castSight() {
     if (targetIsPlayerBody() || targetIsLeanObject()) {
         const float radius = agentRadius * (targetIsPlayerBody() ? 0.35f : 0.1f);
         if (radius > 0) {
-            physics->sphereCastAll({.origin = eye, .radius = radius, .direction = targetDirection,
-                                    .maxDistance = targetDistance, .mask = mask},
+            physics->sphereCastAll({.origin = eye,
+                                    .radius = radius,
+                                    .direction = targetDirection,
+                                    .maxDistance = targetDistance,
+                                    .mask = mask},
                                    hits);
             return;
         }
     }
-    physics->raycastAll(
-        {.origin = eye, .direction = targetDirection, .maxDistance = targetDistance, .mask = mask}, hits);
+    physics->raycastAll({.origin = eye, .direction = targetDirection, .maxDistance = targetDistance, .mask = mask},
+                        hits);
 }
 
 bool AI::playerBehindUnnoticed() const {
@@ -229,8 +232,7 @@ void AI::listenToTargetAttacking() {
 
 void AI::runClosestTargetQuery() {
     if (!NPCRegistryComponent) return;
-    NPCRegistryComponent->findClosestTarget(gameObject(), *this, transform().position(), attackRangeAmt,
-                                            factionNum);
+    NPCRegistryComponent->findClosestTarget(gameObject(), *this, transform().position(), attackRangeAmt, factionNum);
 }
 
 void AI::npcSetTarget(Transform* newTarget, NpcBrainLink* targetBrain, float newTargetEyeHeight) {

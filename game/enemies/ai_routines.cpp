@@ -12,9 +12,9 @@
 
 #include "game/enemies/character_damage.h"
 #include "platform/core/engine.h"
-#include "platform/fpskit/player_motor.h"
-#include "platform/fpskit/npc_attack.h"
 #include "platform/core/random.h"
+#include "platform/fpskit/npc_attack.h"
+#include "platform/fpskit/player_motor.h"
 #include "platform/media/animation.h"
 #include "platform/media/animator.h"
 #include "platform/media/audio_source.h"

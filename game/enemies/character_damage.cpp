@@ -381,9 +381,9 @@ void CharacterDamage::handOverDeathEffect() {
     if (!host) return;
     const AI* brain = AIComponent.get();
     stopRoutine(gory ? "delaysound2" : "delaysound");
-    engine().startRoutine(*host, "lateDeathEffect",
-                          lateDeathEffect(engine(), dieSound, transform().position(), gory, brain && brain->brian,
-                                          weaponEffects()));
+    engine().startRoutine(
+        *host, "lateDeathEffect",
+        lateDeathEffect(engine(), dieSound, transform().position(), gory, brain && brain->brian, weaponEffects()));
 }
 
 void CharacterDamage::delaysound2normal() {

@@ -79,7 +79,7 @@ public:
     }};
     /// The difficulty buttons by the value they write (0 easy .. 3 nightmare).
     static constexpr std::array<std::string_view, 4> difficultyOperations{"EasyMode", "NormalMode", "HardMode",
-                                                                           "NightmareMode"};
+                                                                          "NightmareMode"};
     static constexpr int defaultDifficulty = 1;
 
     void HorrorBots();

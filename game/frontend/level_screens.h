@@ -12,7 +12,7 @@ namespace duskfall::level_screens {
 
 /// The screens by map number 0..5.
 inline constexpr std::array<std::string_view, 6> byMap{scenes::Levels, scenes::Level2, scenes::Level3,
-                                                        scenes::Level4, scenes::Level5, scenes::Level6};
+                                                       scenes::Level4, scenes::Level5, scenes::Level6};
 
 /// The level screen of `map`; empty for a map without one (6 and up, negatives).
 constexpr std::string_view screenOfMap(int map) {

@@ -78,8 +78,8 @@ void Menu::updatebuylevel() {
     const int level = prefs().getInt(keys::Level);
     if (!mode::isFreeModeSlot(level)) return;
     const auto map = static_cast<std::size_t>(level / level_screens::levelsPerMap - 1);
-    const std::array<const AssetRef<Texture>*, 6> pictures{&housesprite,  &officesprite, &supersprite,
-                                                           &pizzasprite,  &museumsprite, &citysprite};
+    const std::array<const AssetRef<Texture>*, 6> pictures{&housesprite, &officesprite, &supersprite,
+                                                           &pizzasprite, &museumsprite, &citysprite};
     if (levelsimagemenu)
         if (auto* image = levelsimagemenu->getComponent<Image>()) image->setSprite(*pictures[map]);
     if (levelstextmenu) levelstextmenu->setText(std::string(freeModeCaptions[map]));

@@ -23,23 +23,22 @@ namespace {
 
 /// Cleared by the assault and horror buttons (the enemy toggles included).
 constexpr std::array<std::string_view, 13> listA{
-    keys::Easy1, keys::Robot1,   keys::Morva1,      keys::Alien1,       keys::Robot,       keys::Easy,       keys::Morva,
+    keys::Easy1, keys::Robot1,   keys::Morva1,   keys::Alien1,      keys::Robot,        keys::Easy,       keys::Morva,
     keys::Alien, keys::EndLevel, keys::FREEMODE, keys::NonStopMode, keys::SurvivalMode, keys::Morvanumber};
 /// Cleared by the total-destruction button (the enemy toggles kept).
-constexpr std::array<std::string_view, 9> listB{keys::Easy1,    keys::Robot1,   keys::Morva1,
-                                                keys::Alien1,   keys::EndLevel, keys::FREEMODE,
+constexpr std::array<std::string_view, 9> listB{keys::Easy1,       keys::Robot1,       keys::Morva1,
+                                                keys::Alien1,      keys::EndLevel,     keys::FREEMODE,
                                                 keys::NonStopMode, keys::SurvivalMode, keys::Morvanumber};
 /// Cleared whenever a menu scene starts.
-constexpr std::array<std::string_view, 10> modeKeys{keys::EndLevel, keys::FREEMODE,    keys::NonStopMode,
-                                                    keys::SurvivalMode, keys::Morvanumber, keys::Easy1,
-                                                    keys::Robot1,   keys::Morva1,      keys::Alien1,
-                                                    keys::Assault};
+constexpr std::array<std::string_view, 10> modeKeys{
+    keys::EndLevel, keys::FREEMODE, keys::NonStopMode, keys::SurvivalMode, keys::Morvanumber,
+    keys::Easy1,    keys::Robot1,   keys::Morva1,      keys::Alien1,       keys::Assault};
 /// The options that last one visit of the levels.
 constexpr std::array<std::string_view, 3> visitOptions{keys::touch, keys::Rocketmode, keys::Minigunmode};
 /// Horror characters the main menu switches off.
-constexpr std::array<std::string_view, 7> horrorOff{keys::HorrorGrandpa,   keys::HorrorRedodered, keys::HorrorNosferatu,
-                                                    keys::HorrorSlender,   keys::HorrorSpider,    keys::HorrorSpiderMom,
-                                                    keys::HorrorMorvaRemake};
+constexpr std::array<std::string_view, 7> horrorOff{
+    keys::HorrorGrandpa, keys::HorrorRedodered, keys::HorrorNosferatu,  keys::HorrorSlender,
+    keys::HorrorSpider,  keys::HorrorSpiderMom, keys::HorrorMorvaRemake};
 /// The survival run's enemy groups, all switched on.
 constexpr std::array<std::string_view, 4> survivalGroups{keys::Easy1, keys::Robot1, keys::Morva1, keys::Alien1};
 

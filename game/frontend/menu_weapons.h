@@ -67,10 +67,10 @@ public:
     static constexpr auto& purchases = shop::firearmPurchases;
     /// The counter texts in the order of shop::firearmUpgrades.
     static constexpr std::array<Ref<TextMesh> MenuWeapons::*, shop::firearmUpgrades.size()> counterTexts{
-        &MenuWeapons::M1911AmmoText, &MenuWeapons::M1911DamageText, &MenuWeapons::ShotgunAmmoText,
-        &MenuWeapons::ShotgunDamageText, &MenuWeapons::MP5AmmoText, &MenuWeapons::MP5DamageText,
-        &MenuWeapons::AK47AmmoText, &MenuWeapons::AK47DamageText, &MenuWeapons::M4AmmoText,
-        &MenuWeapons::M4DamageText, &MenuWeapons::SniperAmmoText, &MenuWeapons::SniperDamageText};
+        &MenuWeapons::M1911AmmoText,     &MenuWeapons::M1911DamageText, &MenuWeapons::ShotgunAmmoText,
+        &MenuWeapons::ShotgunDamageText, &MenuWeapons::MP5AmmoText,     &MenuWeapons::MP5DamageText,
+        &MenuWeapons::AK47AmmoText,      &MenuWeapons::AK47DamageText,  &MenuWeapons::M4AmmoText,
+        &MenuWeapons::M4DamageText,      &MenuWeapons::SniperAmmoText,  &MenuWeapons::SniperDamageText};
     /// The lock covers in the order of shop::firearmPurchases (the soldier has none).
     static constexpr std::array<Ref<GameObject> MenuWeapons::*, 5> locks{
         &MenuWeapons::Shotgunlock, &MenuWeapons::MP5lock, &MenuWeapons::AK47lock, &MenuWeapons::M4lock,

@@ -62,8 +62,8 @@ public:
     static constexpr auto& purchases = shop::secondPurchases;
     /// The counter texts in the order of shop::secondUpgrades.
     static constexpr std::array<Ref<TextMesh> MenuWeapons2::*, shop::secondUpgrades.size()> counterTexts{
-        &MenuWeapons2::KnifeDamageText,  &MenuWeapons2::BowAmmoText,       &MenuWeapons2::BowDamageText,
-        &MenuWeapons2::KatanaDamageText, &MenuWeapons2::GrenadeAmmoText,   &MenuWeapons2::GrenadeDamageText,
+        &MenuWeapons2::KnifeDamageText,  &MenuWeapons2::BowAmmoText,     &MenuWeapons2::BowDamageText,
+        &MenuWeapons2::KatanaDamageText, &MenuWeapons2::GrenadeAmmoText, &MenuWeapons2::GrenadeDamageText,
         &MenuWeapons2::ShieldDamageText};
     /// The lock covers in the order of shop::secondPurchases (the soldier has none).
     static constexpr std::array<Ref<GameObject> MenuWeapons2::*, 4> locks{

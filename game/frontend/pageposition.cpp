@@ -8,8 +8,7 @@ namespace duskfall {
 
 namespace {
 
-const std::array<Vec3, 3> places{Vec3{24.105f, 11.374f, 0}, Vec3{-12.56f, -15.94f, 0},
-                                 Vec3{7.49f, 1.97f, -12.75f}};
+const std::array<Vec3, 3> places{Vec3{24.105f, 11.374f, 0}, Vec3{-12.56f, -15.94f, 0}, Vec3{7.49f, 1.97f, -12.75f}};
 const Vec3 pageRotation{90, 270, 0};
 
 }  // namespace

@@ -55,17 +55,20 @@ void SliderMenu::placeAtNextLevel() {
     if (map < 0 || !ScrollContent) return;
     const int unlocked = prefs().getInt(keys::LevelUnlock);
     const bool allOpen = unlocked > level_screens::levelsPerMap * (map + 1);
-    const float x = allOpen ? stripEnd
-                            : stepUnits + locationUnits * static_cast<float>(map) - stepUnits * static_cast<float>(unlocked);
+    const float x =
+        allOpen ? stripEnd
+                : stepUnits + locationUnits * static_cast<float>(map) - stepUnits * static_cast<float>(unlocked);
     ScrollContent->setAnchoredPosition({x, 0});
 }
 
 void SliderMenu::layOut() {
     for (Ref<GameObject>& thumbnail : LevelThumbnails)
         if (thumbnail)
-            if (auto* rect = thumbnail->getComponent<RectTransform>()) rect->setSizeDelta({Element_Width, Element_Height});
+            if (auto* rect = thumbnail->getComponent<RectTransform>())
+                rect->setSizeDelta({Element_Width, Element_Height});
     const auto count = static_cast<float>(LevelThumbnails.size());
-    if (ScrollContent) ScrollContent->setSizeDelta({(Element_Width + 2 * Element_Margin) * (count + 2), Element_Height});
+    if (ScrollContent)
+        ScrollContent->setSizeDelta({(Element_Width + 2 * Element_Margin) * (count + 2), Element_Height});
     n = count - 1;
     ScrollSteps = LevelThumbnails.size() >= 2 ? 1 / n : 0;
 }

@@ -33,7 +33,8 @@ void refresh(Page& page) {
         const std::string_view counter = Page::upgrades[i].counter;
         showCounter((page.*Page::counterTexts[i]).get(), counter, prefs.getInt(counter));
     }
-    for (std::size_t i = 0; i < Page::locks.size(); ++i) hideIfOwned(prefs, Page::purchases[i].flag, page.*Page::locks[i]);
+    for (std::size_t i = 0; i < Page::locks.size(); ++i)
+        hideIfOwned(prefs, Page::purchases[i].flag, page.*Page::locks[i]);
 }
 
 /// The page's button operations, one per row of its tables: `select<I>`, `upgrade<I>`
@@ -57,9 +58,12 @@ struct Operations {
 template <class Page, std::size_t... S, std::size_t... U, std::size_t... P>
 void describeOperations(ClassBuilder<Page>& c, std::index_sequence<S...>, std::index_sequence<U...>,
                         std::index_sequence<P...>) {
-    (c.method(std::string(Page::selections[S].operation), &Page::template run<&Operations<Page>::template select<S>>), ...);
-    (c.method(std::string(Page::upgrades[U].counter), &Page::template run<&Operations<Page>::template upgradeOne<U>>), ...);
-    (c.method(std::string(Page::purchases[P].operation), &Page::template run<&Operations<Page>::template buyOne<P>>), ...);
+    (c.method(std::string(Page::selections[S].operation), &Page::template run<&Operations<Page>::template select<S>>),
+     ...);
+    (c.method(std::string(Page::upgrades[U].counter), &Page::template run<&Operations<Page>::template upgradeOne<U>>),
+     ...);
+    (c.method(std::string(Page::purchases[P].operation), &Page::template run<&Operations<Page>::template buyOne<P>>),
+     ...);
 }
 
 /// Registers every button operation of the page's tables.

@@ -116,9 +116,10 @@ void AdMore::describe(ClassBuilder<AdMore>& c) {
     c.method("GetWeekDay", &AdMore::GetWeekDay);
     c.method("Spin", &AdMore::Spin);
     c.method("ClaimWheel", &AdMore::ClaimWheel);
-    for (const char* path : {"签到/主签到", "签到/领取/双倍领取", "签到/领取/单倍领取", "签到/签到成功", "抽奖/主抽奖/wheelVideo",
-                             "抽奖/主抽奖/关闭", "抽奖/主抽奖/领取", "抽奖/领取/双倍领取", "抽奖/领取/单倍领取", "抽奖/领取成功",
-                             "体力/获得体力", "主页/金币/金币激励", "主页/体力/体力激励", "金币不足/金币激励"})
+    for (const char* path :
+         {"签到/主签到", "签到/领取/双倍领取", "签到/领取/单倍领取", "签到/签到成功", "抽奖/主抽奖/wheelVideo",
+          "抽奖/主抽奖/关闭", "抽奖/主抽奖/领取", "抽奖/领取/双倍领取", "抽奖/领取/单倍领取", "抽奖/领取成功",
+          "体力/获得体力", "主页/金币/金币激励", "主页/体力/体力激励", "金币不足/金币激励"})
         c.looksUp(Lookup::child(path));
     c.looksUp(Lookup::descendant("Text金币").in("抽奖"));
     c.looksUp(Lookup::scene(std::string(scenes::Home)));

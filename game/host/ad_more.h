@@ -53,11 +53,11 @@ public:
     std::array<int, 7> 签到金币{5, 10, 15, 20, 25, 30, 35};
     /// Coins of wheel segments 0 to 7.
     std::array<int, 8> 抽奖金币{35, 40, 20, 5, 10, 25, 30, 15};
-    Ref<Transform> 签到;     ///< the sign-in panel, child "签到"
-    Ref<Transform> 抽奖;     ///< the wheel panel, child "抽奖"
-    Ref<Transform> 主签到;   ///< the row of seven day slots, in day order
-    Ref<Transform> 主抽奖;   ///< the wheel's main view
-    Ref<Transform> 体力;     ///< the stamina panel, child "体力"
+    Ref<Transform> 签到;    ///< the sign-in panel, child "签到"
+    Ref<Transform> 抽奖;    ///< the wheel panel, child "抽奖"
+    Ref<Transform> 主签到;  ///< the row of seven day slots, in day order
+    Ref<Transform> 主抽奖;  ///< the wheel's main view
+    Ref<Transform> 体力;    ///< the stamina panel, child "体力"
     /// The step run every frame while the wheel spins.
     std::function<void()> a;
     /// Stamina given at the very first start.

@@ -27,7 +27,7 @@ constexpr std::int64_t kRefillMillis = 120000;  // one point per two minutes
 std::int32_t saturatingAdd(std::int32_t a, std::int64_t b) {
     const std::int64_t sum = std::int64_t{a} + b;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                                               std::numeric_limits<std::int32_t>::max()));
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 /// Milliseconds since 1970-01-01 00:00 of the device's local time.
@@ -100,7 +100,8 @@ void AdMore::addTiLi() {
     log().info("增加的体力" + std::to_string(n));
     const std::int32_t tiLi = prefs().getInt(keys::TiLi);
     if (n >= 1 && tiLi <= kRefillCap - 1) {
-        prefs().setInt(keys::TiLi, static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{tiLi} + n, kRefillCap)));
+        prefs().setInt(keys::TiLi,
+                       static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{tiLi} + n, kRefillCap)));
         prefs().setString(keys::beforeTime, formatBeforeTime(now));
     }
     tiLiTxtUpdate();

@@ -64,8 +64,9 @@ void AdMore::Spin() {
     Transform* label = 抽奖->findDescendant("Text金币");
     Text* labelText = label ? label->gameObject().getComponent<Text>() : nullptr;
     if (!wheel || !labelText) {
-        log().error(std::string("AdMore: the wheel needs \"wheelVideo\" under \"主抽奖\" and a Text \"Text金币\" in \"") +
-                    抽奖->path() + "\"");
+        log().error(
+            std::string("AdMore: the wheel needs \"wheelVideo\" under \"主抽奖\" and a Text \"Text金币\" in \"") +
+            抽奖->path() + "\"");
         spinning_ = false;
         return;
     }

@@ -61,7 +61,9 @@ void appendDays(std::vector<SpecialDay>& to, std::vector<SpecialDay> days) {
 
 AreaAdMgr& AreaAdMgr::Ins(Engine& engine) { return findOrCreateSingleton<AreaAdMgr>(engine); }
 
-SpecialDayList& AreaAdMgr::specialDayList(Engine& engine) { return engine.processState<AreaAdMgrStatics>().specialDayList; }
+SpecialDayList& AreaAdMgr::specialDayList(Engine& engine) {
+    return engine.processState<AreaAdMgrStatics>().specialDayList;
+}
 const std::string& AreaAdMgr::holidayMsg(Engine& engine) { return engine.processState<AreaAdMgrStatics>().holidayMsg; }
 
 void AreaAdMgr::CreateInstance() {
@@ -79,8 +81,9 @@ Routine AreaAdMgr::GetAddress() {
     std::string why;
     const std::string host = net.lookupHost();
     if (host.empty()) {
-        log().warning("Failed to get city address: no lookup host is set (--lookup-host, $DUSKFALL_LOOKUP_HOST or the "
-                      "store's duskfall.lookupHost)");
+        log().warning(
+            "Failed to get city address: no lookup host is set (--lookup-host, $DUSKFALL_LOOKUP_HOST or the "
+            "store's duskfall.lookupHost)");
         co_return;
     }
     const std::optional<std::string> url = httpsUrl(host, kLookupPath, &why);
@@ -114,7 +117,8 @@ void AreaAdMgr::RequestSpecialDay() {
     std::vector<SpecialDay>& days = specialDayList(engine()).specialDays;
     days.clear();
     const std::vector<CalendarFile> files = calendarFiles(engine(), log());
-    const bool replaced = std::any_of(files.begin(), files.end(), [](const CalendarFile& f) { return f.year == kBuiltInYear; });
+    const bool replaced =
+        std::any_of(files.begin(), files.end(), [](const CalendarFile& f) { return f.year == kBuiltInYear; });
     if (!replaced) {
         auto builtIn = parseSpecialDays(holidayMsg(engine()));
         if (builtIn) appendDays(days, std::move(*builtIn));

@@ -13,8 +13,8 @@ namespace {
 using namespace std::chrono;
 
 constexpr std::int64_t kTicksPerSecond = Ticks::period::den;
-constexpr int kFreeUntilHour = 7;   // free before 07:00
-constexpr int kFreeFromHour = 20;   // and from 20:00
+constexpr int kFreeUntilHour = 7;  // free before 07:00
+constexpr int kFreeFromHour = 20;  // and from 20:00
 
 // The reckoning starts at 1970-01-01 08:00:00, the Unix epoch in Beijing.
 constexpr DateTime kBeijingEpoch{local_days{year{1970} / 1 / 1} + hours{8}};

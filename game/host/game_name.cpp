@@ -15,9 +15,7 @@ void GameName::awake() {
     if (!EmailNum) EmailNum = getComponent<Text>();
 }
 
-void GameName::onEnable() {
-    Host::of(engine()).call("SetGameName", {gameObject().name(), "setEmail", TestValue});
-}
+void GameName::onEnable() { Host::of(engine()).call("SetGameName", {gameObject().name(), "setEmail", TestValue}); }
 
 void GameName::setEmail(const std::string& value) {
     if (value != kHidden) {

@@ -13,7 +13,9 @@ namespace {
 constexpr char kRelease[] = "-1";
 }
 
-OrbixEventByAndMgr& OrbixEventByAndMgr::Ins(Engine& engine) { return findOrCreateSingleton<OrbixEventByAndMgr>(engine); }
+OrbixEventByAndMgr& OrbixEventByAndMgr::Ins(Engine& engine) {
+    return findOrCreateSingleton<OrbixEventByAndMgr>(engine);
+}
 
 void OrbixEventByAndMgr::enableRoutine() {
     log().info("OrbixEventByAndMgr刷新");

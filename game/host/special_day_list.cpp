@@ -102,7 +102,8 @@ std::optional<std::vector<SpecialDay>> parseSpecialDays(std::string_view text, s
         return failed("more than " + std::to_string(kMaxEntryBytes) + " bytes without a closing brace");
     static const std::regex entry(R"(\{"holiday"[^}]*\},?)");
     std::string joined = R"({"specialDays":[)";
-    for (auto it = std::cregex_iterator(text.data(), text.data() + text.size(), entry); it != std::cregex_iterator(); ++it)
+    for (auto it = std::cregex_iterator(text.data(), text.data() + text.size(), entry); it != std::cregex_iterator();
+         ++it)
         joined.append((*it)[0].first, (*it)[0].second);
     joined += "]}";
     Value list;

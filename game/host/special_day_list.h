@@ -26,7 +26,7 @@ struct SpecialDay {
     std::string name;
     std::int32_t wage = 0;
     bool after = false;
-    std::string date;      ///< "YYYY-MM-DD"
+    std::string date;  ///< "YYYY-MM-DD"
     std::int32_t rest = 0;
 };
 

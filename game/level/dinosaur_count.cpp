@@ -177,7 +177,8 @@ void DinosaurCount::writeLevelKeys() {
     store.setInt(keys::ExitMenu, 0);
     store.setInt(keys::GoldLevel, 0);
     store.setInt(keys::EndLevel, 0);
-    store.setInt(keys::Gold, mode::targetScore(store.getInt(keys::Level), store.getInt(keys::Assault), store.getInt(keys::Map)));
+    store.setInt(keys::Gold,
+                 mode::targetScore(store.getInt(keys::Level), store.getInt(keys::Assault), store.getInt(keys::Map)));
 }
 
 void DinosaurCount::startCountdown() {
@@ -253,8 +254,8 @@ void DinosaurCount::runCountdownAndDecide() {
     Prefs& store = prefs();
     // The clock runs only while all four flags are 0: any other value of a mode flag
     // stops it, which `mode::hasCountdown` (a flag counts when it is 1) would not.
-    if (store.getInt(keys::EndLevel) != 0 || store.getInt(keys::FREEMODE) != 0 || store.getInt(keys::SurvivalMode) != 0 ||
-        store.getInt(keys::Assault) != 0)
+    if (store.getInt(keys::EndLevel) != 0 || store.getInt(keys::FREEMODE) != 0 ||
+        store.getInt(keys::SurvivalMode) != 0 || store.getInt(keys::Assault) != 0)
         return;
     DinoCount -= 1;
     setLine("时间: " + minutesAndSeconds(DinoCount));

@@ -56,10 +56,7 @@ class WeaponEffects;
 class WeaponInventory;
 class WorldRecenter;
 
-class FPSPlayer : public Component,
-                  public PlayerDamageReceiver,
-                  public PlayerAimLink,
-                  public CrosshairSource {
+class FPSPlayer : public Component, public PlayerDamageReceiver, public PlayerAimLink, public CrosshairSource {
 public:
     FPSPlayer();
     ~FPSPlayer() override;

@@ -34,7 +34,7 @@ namespace {
 // Layer pairs that never touch: the player (11), NPCs (13), ignore-raycast (2) and
 // the level's helper layers 8, 10 and 12, as the level scenes are laid out (the
 // meanings are in platform/physics/layers.h).
-constexpr int kIgnoredLayerPairs[][2] = {{11, 12}, {12, 12}, {8, 2},  {8, 13},  {8, 12},  {8, 11},  {8, 10},
+constexpr int kIgnoredLayerPairs[][2] = {{11, 12}, {12, 12}, {8, 2},  {8, 13}, {8, 12},  {8, 11},  {8, 10},
                                          {2, 2},   {11, 13}, {13, 0}, {13, 2}, {13, 10}, {13, 11}, {13, 13}};
 
 constexpr float kFadeInSeconds = 3.5f;

@@ -113,10 +113,8 @@ void FPSPlayer::commandFollowers() {
     WeaponController* weapon = currentWeapon();
     const bool thirdPerson = cameraRig && cameraRig->thirdPerson;
     const Vec3 direction = !thirdPerson && weapon ? weapon->lookDirection() : mainCamera->forward();
-    std::optional<RaycastHit> found = physics->raycast({.origin = mainCamera->position(),
-                                                        .direction = direction,
-                                                        .maxDistance = kCommandRayLength,
-                                                        .mask = rayMask});
+    std::optional<RaycastHit> found = physics->raycast(
+        {.origin = mainCamera->position(), .direction = direction, .maxDistance = kCommandRayLength, .mask = rayMask});
     hit2 = found ? *found : RaycastHit{};
     if (!found || !found->collider) return;
     const int layer = found->collider->gameObject().layer();

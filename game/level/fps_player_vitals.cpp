@@ -27,9 +27,7 @@ constexpr float kMaxKick = 0.15f;
 constexpr float kBlockedKick = 0.025f;
 
 /// Hit points as the displays show them: nearest integer, halves to even.
-std::string roundedPoints(float points) {
-    return std::to_string(static_cast<long long>(std::nearbyint(points)));
-}
+std::string roundedPoints(float points) { return std::to_string(static_cast<long long>(std::nearbyint(points))); }
 
 /// Sets the display's own text and the second text among its children.
 void setDisplayTexts(const Ref<GameObject>& display, float points) {

@@ -21,9 +21,9 @@
 // stretches them and a pause stops them.
 //
 // The bar is full (and shows full) from within 1e-5 of `maxWidth`, so that n steps of
-// 1/n fill it in n hits despite float rounding. The fill only grows. Each call once full writes "Slender" again or starts another
-// `deadkid`; destroying a figure already gone does nothing; a level without a "kid1"
-// object stops `deadkid` at its first step (no lose panel).
+// 1/n fill it in n hits despite float rounding. The fill only grows. Each call once full writes "Slender" again or
+// starts another `deadkid`; destroying a figure already gone does nothing; a level without a "kid1" object stops
+// `deadkid` at its first step (no lose panel).
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"

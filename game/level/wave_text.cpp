@@ -33,7 +33,9 @@ void WaveText::start() {
 
 void WaveText::attachToPanel() {
     placeOnControlPanel(*this, basePanel.get(),
-                        robot ? robotLinePosition : alien ? alienLinePosition : zombieLinePosition);
+                        robot   ? robotLinePosition
+                        : alien ? alienLinePosition
+                                : zombieLinePosition);
 }
 
 void WaveText::update() {

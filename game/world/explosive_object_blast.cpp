@@ -64,11 +64,8 @@ void ExplosiveObject::blast() {
     const Vec3 center = transform().position();
     if (physics) {
         // Triggers count, as the casts of engines of this kind do by default: mines are triggers.
-        physics->overlapSphere({.center = center,
-                                .radius = radius,
-                                .mask = blastMask,
-                                .triggers = QueryTriggers::Collide},
-                               overlap_);
+        physics->overlapSphere(
+            {.center = center, .radius = radius, .mask = blastMask, .triggers = QueryTriggers::Collide}, overlap_);
         // Refs: a target's answer may destroy what comes later in the list.
         inRange_.assign(overlap_.begin(), overlap_.end());
         for (const Ref<Collider>& ref : inRange_) {

@@ -56,8 +56,7 @@ GameObject* MeshExploder::Explode() {
     }
     GameObject* copy = SetUpExplosionPiece(name, true);
     auto* animation = copy->addComponent<MeshExplosion>();
-    animation->Go(prep, minSpeed, maxSpeed, minRotationSpeed, maxRotationSpeed, useGravity,
-                  transform().lossyScale());
+    animation->Go(prep, minSpeed, maxSpeed, minRotationSpeed, maxRotationSpeed, useGravity, transform().lossyScale());
     return copy;
 }
 

@@ -34,8 +34,8 @@ enum class ExplosionType { Visual = 0, Physics = 1 };
 
 template <>
 struct EnumNames<ExplosionType> {
-    static constexpr std::pair<std::string_view, ExplosionType> entries[] = {
-        {"Visual", ExplosionType::Visual}, {"Physics", ExplosionType::Physics}};
+    static constexpr std::pair<std::string_view, ExplosionType> entries[] = {{"Visual", ExplosionType::Visual},
+                                                                             {"Physics", ExplosionType::Physics}};
 };
 
 class MeshExploder : public Component {

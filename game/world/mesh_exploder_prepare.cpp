@@ -103,9 +103,9 @@ void MeshExploder::buildPhysicsPieces(MeshExplosionPreparation& prep, const Mesh
     for (std::size_t t = 0; t < triangles; ++t) {
         const Vec3* v = &prepared.vertices[6 * t];
         const Vec3 face = glm::cross(v[1] - v[0], v[2] - v[0]);
-        const Quat rotation = glm::length(face) > kMinDirection ? lookRotation(glm::normalize(face),
-                                                                               glm::normalize(v[1] - v[0]))
-                                                                : identityRotation();
+        const Quat rotation = glm::length(face) > kMinDirection
+                                  ? lookRotation(glm::normalize(face), glm::normalize(v[1] - v[0]))
+                                  : identityRotation();
         const Quat inverse = glm::inverse(rotation);
         auto piece = std::make_shared<Mesh>();
         for (std::size_t j = 0; j < 6; ++j) {

@@ -61,8 +61,8 @@ struct Step {
     float* cz;
     float* lanes;  ///< kLaneCount lanes of `stride` floats
     std::size_t stride;
-    float move;  ///< dt x the phase's speed factor
-    Vec3 pull;   ///< gravity's share of this frame
+    float move;      ///< dt x the phase's speed factor
+    Vec3 pull;       ///< gravity's share of this frame
     float halfTurn;  ///< dt / substeps: the spin of one turn, times each triangle's rate
     int turns;       ///< 0: no spin (third phase)
     Vec3 lo, hi;     ///< out: bounds of the corners
@@ -93,7 +93,8 @@ DUSKFALL_INLINE void advanceBody(Step& s) {
             const v8f h2 = h * h;
             // sin and cos by their series to x^9 and x^10 (exact to float precision
             // for |x| <= 0.8), as multiplications.
-            const v8f sn = h * (1 - h2 * (1.0f / 6) * (1 - h2 * (1.0f / 20) * (1 - h2 * (1.0f / 42) * (1 - h2 * (1.0f / 72)))));
+            const v8f sn =
+                h * (1 - h2 * (1.0f / 6) * (1 - h2 * (1.0f / 20) * (1 - h2 * (1.0f / 42) * (1 - h2 * (1.0f / 72)))));
             const v8f w = 1 - h2 * 0.5f *
                                   (1 - h2 * (1.0f / 12) *
                                            (1 - h2 * (1.0f / 30) * (1 - h2 * (1.0f / 56) * (1 - h2 * (1.0f / 90)))));
@@ -226,8 +227,8 @@ Routine MeshExplosion::Delay() {
     now = true;
 }
 
-void MeshExplosion::SetBackTriangleVertices(std::span<Vec3> vertices, std::span<Vec3> normals,
-                                            std::span<Vec4> tangents, int totalFrontTriangles) {
+void MeshExplosion::SetBackTriangleVertices(std::span<Vec3> vertices, std::span<Vec3> normals, std::span<Vec4> tangents,
+                                            int totalFrontTriangles) {
     const auto triangles = static_cast<std::size_t>(std::max(totalFrontTriangles, 0));
     for (std::size_t t = 0; t < triangles; ++t)
         for (std::size_t j = 0; j < 3; ++j) {

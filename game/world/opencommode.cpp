@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "game/world/use_sound.h"
-#include "platform/media/audio_clip.h"
 #include "game/world/world_names.h"
 #include "platform/core/engine.h"
 #include "platform/media/animation.h"
+#include "platform/media/audio_clip.h"
 #include "platform/physics/collider.h"
 
 namespace duskfall {

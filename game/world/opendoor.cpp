@@ -1,9 +1,9 @@
 #include "game/world/opendoor.h"
 
 #include "game/world/use_sound.h"
-#include "platform/media/audio_clip.h"
 #include "platform/core/engine.h"
 #include "platform/media/animation.h"
+#include "platform/media/audio_clip.h"
 #include "platform/physics/collider.h"
 
 namespace duskfall {

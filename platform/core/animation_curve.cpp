@@ -18,9 +18,11 @@ float slope(const Keyframe& a, const Keyframe& b) {
 }
 
 float finiteNumber(const Value& v, const char* what) {
-    if (!v.isNumber()) throw FieldError(std::string("expected a number for the key's ") + what + ", got " + v.typeName());
+    if (!v.isNumber())
+        throw FieldError(std::string("expected a number for the key's ") + what + ", got " + v.typeName());
     const double d = v.asNumber();
-    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) throw FieldError(std::string("the key's ") + what + " is out of range");
+    if (!std::isfinite(d) || std::fabs(d) > 3.0e38)
+        throw FieldError(std::string("the key's ") + what + " is out of range");
     return static_cast<float>(d);
 }
 
@@ -37,7 +39,8 @@ ReadKey readKey(const Value& v) {
         k.key.value = finiteNumber(v.asArray()[1], "value");
         return k;
     }
-    if (!v.isObject()) throw FieldError(std::string("expected a key ([time, value] or an object), got ") + v.typeName());
+    if (!v.isObject())
+        throw FieldError(std::string("expected a key ([time, value] or an object), got ") + v.typeName());
     bool hasTime = false, hasValue = false;
     for (const auto& [name, item] : v.members()) {
         try {
@@ -77,8 +80,8 @@ float AnimationCurve::evaluate(float time) const {
     if (keys_.empty()) return 0;
     if (!(time > keys_.front().time)) return keys_.front().value;  // NaN holds the first value too
     if (time >= keys_.back().time) return keys_.back().value;
-    const auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
-                                       [](float t, const Keyframe& k) { return t < k.time; });
+    const auto next =
+        std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& a = *(next - 1);
     const Keyframe& b = *next;
     const float span = b.time - a.time;
@@ -99,7 +102,8 @@ void FieldCodec<AnimationCurve>::read(const Value& v, AnimationCurve& out, ReadC
             throw e.within("[" + std::to_string(i) + "]");
         }
     }
-    std::stable_sort(read.begin(), read.end(), [](const ReadKey& a, const ReadKey& b) { return a.key.time < b.key.time; });
+    std::stable_sort(read.begin(), read.end(),
+                     [](const ReadKey& a, const ReadKey& b) { return a.key.time < b.key.time; });
     std::vector<Keyframe> keys;
     for (std::size_t i = 0; i < read.size(); ++i) {
         Keyframe k = read[i].key;

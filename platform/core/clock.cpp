@@ -137,9 +137,7 @@ std::int64_t SystemClock::utcMillis() const {
 
 double SimulatedClock::elapsed() const { return time_ ? time_->unscaledTime() : 0.0; }
 
-std::int64_t SimulatedClock::utcMillis() const {
-    return start_ + std::llround((elapsed() - startElapsed_) * 1000.0);
-}
+std::int64_t SimulatedClock::utcMillis() const { return start_ + std::llround((elapsed() - startElapsed_) * 1000.0); }
 
 void SimulatedClock::follow(const Time& time) {
     start_ = utcMillis();

@@ -29,7 +29,7 @@ class Time;
 struct LocalDateTime {
     int year = 1970, month = 1, day = 1;  ///< month 1..12, day 1..31
     int hour = 0, minute = 0, second = 0, millisecond = 0;
-    int weekday = 4;                      ///< 0 = Sunday
+    int weekday = 4;  ///< 0 = Sunday
     int utcOffsetMinutes = 0;
     std::string zoneName = "UTC";
 };
@@ -108,7 +108,8 @@ private:
 /// to follow it stands still. The followed `Time` must outlive the clock's use.
 class SimulatedClock final : public Clock {
 public:
-    explicit SimulatedClock(std::int64_t utcMillis = 0, TimeZone zone = {}) : start_(utcMillis), zone_(std::move(zone)) {}
+    explicit SimulatedClock(std::int64_t utcMillis = 0, TimeZone zone = {})
+        : start_(utcMillis), zone_(std::move(zone)) {}
     std::int64_t utcMillis() const override;
     TimeZone zone() const override { return zone_; }
     /// Moves with `time` from now on, keeping the instant it shows now.

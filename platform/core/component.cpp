@@ -15,9 +15,7 @@ void Component::setEnabled(bool enabled) {
     engine().setComponentEnabled(*this, enabled);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroying_ && owner_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroying_ && owner_->activeInHierarchy(); }
 
 Prefs& Component::prefs() const { return engine().prefs(); }
 Time& Component::time() const { return engine().time(); }

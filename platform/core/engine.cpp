@@ -585,9 +585,8 @@ void Engine::cancelInvoke(Component& target, std::optional<std::string_view> met
 }
 
 bool Engine::isInvoking(const Component& target, std::string_view method) const {
-    return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invoke& i) {
-        return i.target.get() == &target && i.method == method;
-    });
+    return std::any_of(invokes_.begin(), invokes_.end(),
+                       [&](const Invoke& i) { return i.target.get() == &target && i.method == method; });
 }
 
 void Engine::runDueInvokes() {

@@ -26,8 +26,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
@@ -154,7 +154,9 @@ public:
     /// Steps frames of `frameDeltaTime` until `realSeconds` have passed.
     void runSeconds(double realSeconds);
     double frameDeltaTime() const { return frameDelta_; }
-    void setFrameDeltaTime(double dt) { if (dt > 0) frameDelta_ = dt; }
+    void setFrameDeltaTime(double dt) {
+        if (dt > 0) frameDelta_ = dt;
+    }
     void setApplicationFocus(bool focused);
     bool applicationFocused() const { return focused_; }
 
@@ -276,7 +278,7 @@ private:
     std::vector<Component*> components_;  // every live component, in creation order
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Object>> destroyQueue_;
-    std::vector<std::unique_ptr<GameObject>> deadObjects_;     // freed after components_ is compacted
+    std::vector<std::unique_ptr<GameObject>> deadObjects_;  // freed after components_ is compacted
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::vector<TimedDestroy> timedDestroys_;
     std::vector<Invoke> invokes_;

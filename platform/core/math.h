@@ -47,8 +47,7 @@ inline Quat identityRotation() { return Quat(1, 0, 0, 0); }
 /// Rotation from Euler angles in degrees (z, then x, then y).
 inline Quat eulerRotation(const Vec3& degrees) {
     const Vec3 r = glm::radians(degrees);
-    return glm::angleAxis(r.y, vec::up) * glm::angleAxis(r.x, vec::right) *
-           glm::angleAxis(r.z, vec::forward);
+    return glm::angleAxis(r.y, vec::up) * glm::angleAxis(r.x, vec::right) * glm::angleAxis(r.z, vec::forward);
 }
 
 /// Euler angles in degrees (each 0..360) of a rotation, inverse of `eulerRotation`.

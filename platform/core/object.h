@@ -43,8 +43,7 @@ public:
         if (p) life_ = static_cast<const Object*>(p)->lifeToken();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     /// The object, or nullptr once it has been destroyed.
     T* get() const { return ptr_ && !life_.expired() ? ptr_ : nullptr; }

@@ -14,7 +14,9 @@ Color readColor(const Value& v) {
         const bool shapeOk = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                              std::all_of(s.begin() + 1, s.end(), [](unsigned char ch) { return std::isxdigit(ch); });
         if (!shapeOk) throw FieldError("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + s + "\"");
-        auto byte = [&](std::size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+        auto byte = [&](std::size_t at) {
+            return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f;
+        };
         return {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
     }
     if (v.isArray()) {
@@ -44,8 +46,7 @@ const MethodInfo* ClassInfo::method(std::string_view name) const {
 }
 
 ClassInfo& ComponentRegistry::insert(std::unique_ptr<ClassInfo> info) {
-    if (byName_.count(info->name()))
-        throw std::logic_error("component class registered twice: " + info->name());
+    if (byName_.count(info->name())) throw std::logic_error("component class registered twice: " + info->name());
     ClassInfo& ref = *info;
     byName_[ref.name()] = &ref;
     byType_[ref.type()] = &ref;

@@ -86,7 +86,9 @@ template <class R>
 class RecordBuilder;
 
 template <class R>
-concept DescribedRecord = requires(RecordBuilder<R>& b) { R::describe(b); };
+concept DescribedRecord = requires(RecordBuilder<R>& b) {
+    R::describe(b);
+};
 
 namespace detail {
 inline double readNumber(const Value& v) {
@@ -311,9 +313,10 @@ class RecordBuilder {
 public:
     template <class F>
     RecordBuilder& field(std::string name, F R::*member) {
-        fields_.push_back({std::move(name), FieldCodec<F>::kind(),
-                           [member](R& r, const Value& v, ReadContext& c) { FieldCodec<F>::read(v, r.*member, c); },
-                           [member](const R& s, R& d, const CopyContext& c) { FieldCodec<F>::copy(s.*member, d.*member, c); }});
+        fields_.push_back(
+            {std::move(name), FieldCodec<F>::kind(),
+             [member](R& r, const Value& v, ReadContext& c) { FieldCodec<F>::read(v, r.*member, c); },
+             [member](const R& s, R& d, const CopyContext& c) { FieldCodec<F>::copy(s.*member, d.*member, c); }});
         return *this;
     }
     const std::vector<RecordField<R>>& fields() const { return fields_; }
@@ -447,11 +450,11 @@ struct MethodInfo {
 ///   c.looksUp(Lookup::descendant("Text金币").in("抽奖"));
 struct Lookup {
     enum class Kind {
-        Object,            ///< one object by name or path, as Engine::find looks
-        ObjectsNamedBy,    ///< the objects a string field (or list of strings) names
-        Scene,             ///< a scene loaded by name
-        Child,             ///< a path of children below the own object (inactive too)
-        Descendant,        ///< an object of that name at any depth below `name`'s parent path
+        Object,          ///< one object by name or path, as Engine::find looks
+        ObjectsNamedBy,  ///< the objects a string field (or list of strings) names
+        Scene,           ///< a scene loaded by name
+        Child,           ///< a path of children below the own object (inactive too)
+        Descendant,      ///< an object of that name at any depth below `name`'s parent path
     };
     Kind kind = Kind::Object;
     std::string name;               ///< object name or path, or scene name
@@ -474,12 +477,30 @@ struct Lookup {
     /// An object named `name` anywhere below the own object (or below `in(path)`).
     static Lookup descendant(std::string name) { return make(Kind::Descendant, std::move(name)); }
     /// Descendant: the path below the own object to search from.
-    Lookup in(std::string path) && { field = std::move(path); return std::move(*this); }
-    Lookup into(std::string fieldName) && { field = std::move(fieldName); return std::move(*this); }
-    Lookup carrying(std::string className) && { component = std::move(className); return std::move(*this); }
-    Lookup inactiveToo() && { includeInactive = true; return std::move(*this); }
-    Lookup madeByAnotherScene() && { fromAnotherScene = true; return std::move(*this); }
-    Lookup when(std::string text) && { condition = std::move(text); return std::move(*this); }
+    Lookup in(std::string path) && {
+        field = std::move(path);
+        return std::move(*this);
+    }
+    Lookup into(std::string fieldName) && {
+        field = std::move(fieldName);
+        return std::move(*this);
+    }
+    Lookup carrying(std::string className) && {
+        component = std::move(className);
+        return std::move(*this);
+    }
+    Lookup inactiveToo() && {
+        includeInactive = true;
+        return std::move(*this);
+    }
+    Lookup madeByAnotherScene() && {
+        fromAnotherScene = true;
+        return std::move(*this);
+    }
+    Lookup when(std::string text) && {
+        condition = std::move(text);
+        return std::move(*this);
+    }
 
 private:
     static Lookup make(Kind k, std::string n) {
@@ -529,34 +550,30 @@ public:
 
     /// Takes over the fields and methods a described base class declares.
     template <class Base>
-        requires std::is_base_of_v<Base, T>
-    ClassBuilder& inherit() {
+    requires std::is_base_of_v<Base, T> ClassBuilder& inherit() {
         ClassBuilder<Base> base(info_);
         Base::describe(base);
         return *this;
     }
 
     template <class F, class C>
-        requires std::is_base_of_v<C, T>
-    ClassBuilder& field(std::string name, F C::*member) {
-        info_.fields_.push_back(
-            {std::move(name), FieldCodec<F>::kind(),
-             [member](Component& c, const Value& v, ReadContext& ctx) {
-                 FieldCodec<F>::read(v, static_cast<C&>(static_cast<T&>(c)).*member, ctx);
-             },
-             [member](const Component& s, Component& d, const CopyContext& ctx) {
-                 FieldCodec<F>::copy(static_cast<const C&>(static_cast<const T&>(s)).*member,
-                                     static_cast<C&>(static_cast<T&>(d)).*member, ctx);
-             },
-             [member](const Component& c) {
-                 return inspectField(static_cast<const C&>(static_cast<const T&>(c)).*member);
-             }});
+    requires std::is_base_of_v<C, T> ClassBuilder& field(std::string name, F C::*member) {
+        info_.fields_.push_back({std::move(name), FieldCodec<F>::kind(),
+                                 [member](Component& c, const Value& v, ReadContext& ctx) {
+                                     FieldCodec<F>::read(v, static_cast<C&>(static_cast<T&>(c)).*member, ctx);
+                                 },
+                                 [member](const Component& s, Component& d, const CopyContext& ctx) {
+                                     FieldCodec<F>::copy(static_cast<const C&>(static_cast<const T&>(s)).*member,
+                                                         static_cast<C&>(static_cast<T&>(d)).*member, ctx);
+                                 },
+                                 [member](const Component& c) {
+                                     return inspectField(static_cast<const C&>(static_cast<const T&>(c)).*member);
+                                 }});
         return *this;
     }
 
     template <class R, class C, class... A>
-        requires(std::is_base_of_v<C, T> && sizeof...(A) <= 1)
-    ClassBuilder& method(std::string name, R (C::*fn)(A...)) {
+    requires(std::is_base_of_v<C, T> && sizeof...(A) <= 1) ClassBuilder& method(std::string name, R (C::*fn)(A...)) {
         MethodInfo m;
         m.name = name;
         m.arity = static_cast<int>(sizeof...(A));
@@ -600,7 +617,9 @@ private:
 };
 
 template <class T>
-concept DescribedComponent = requires(ClassBuilder<T>& b) { T::describe(b); };
+concept DescribedComponent = requires(ClassBuilder<T>& b) {
+    T::describe(b);
+};
 
 /// The component classes known by name. Filled once at start-up (see
 /// registerPlatformComponents and the game's registration), read-only afterwards.

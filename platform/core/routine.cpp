@@ -122,9 +122,8 @@ void RoutineScheduler::resumeDue() {
 }
 
 void RoutineScheduler::sweep() {
-    std::erase_if(tasks_, [](const std::unique_ptr<RoutineTask>& t) {
-        return (t->finished || t->cancelled) && !t->running;
-    });
+    std::erase_if(tasks_,
+                  [](const std::unique_ptr<RoutineTask>& t) { return (t->finished || t->cancelled) && !t->running; });
 }
 
 void RoutineScheduler::stop(const Component& owner, std::string_view name) {
@@ -154,8 +153,8 @@ bool RoutineScheduler::isRunning(RoutineId id) const {
 }
 
 std::size_t RoutineScheduler::count() const {
-    return static_cast<std::size_t>(std::count_if(
-        tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->finished && !t->cancelled; }));
+    return static_cast<std::size_t>(
+        std::count_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->finished && !t->cancelled; }));
 }
 
 }  // namespace duskfall

@@ -24,7 +24,9 @@ public:
     void setTimeScale(double scale) { timeScale_ = scale < 0 ? 0 : scale; }
     double fixedDeltaTime() const { return fixedDeltaTime_; }
     /// [Limit: > 0]
-    void setFixedDeltaTime(double dt) { if (dt > 0) fixedDeltaTime_ = dt; }
+    void setFixedDeltaTime(double dt) {
+        if (dt > 0) fixedDeltaTime_ = dt;
+    }
     /// Frames completed so far: while a frame runs, that frame's number (from 0).
     std::uint64_t frameCount() const { return frameCount_; }
     /// True while a frame (`Engine::step`) runs; false between frames.

@@ -12,8 +12,8 @@ Transform::Transform(GameObject& owner) : owner_(&owner) { life_ = owner.lifeTok
 Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
 
 Mat4 Transform::localToWorld() const {
-    Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(Mat4(1), localScale_);
+    Mat4 local =
+        glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
     const Transform* p = parent();
     return p ? p->localToWorld() * local : local;
 }
@@ -49,7 +49,9 @@ Vec3 Transform::transformPoint(const Vec3& local) const { return Vec3(localToWor
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const { return Vec3(worldToLocal() * Vec4(world, 1)); }
 
-void Transform::translate(const Vec3& delta, bool self) { setPosition(position() + (self ? rotation() * delta : delta)); }
+void Transform::translate(const Vec3& delta, bool self) {
+    setPosition(position() + (self ? rotation() * delta : delta));
+}
 
 void Transform::rotate(const Vec3& degrees, bool self) {
     const Quat r = eulerRotation(degrees);

@@ -23,8 +23,6 @@ void CrosshairDisplay::lateUpdate() {
     }
 }
 
-void CrosshairDisplay::describe(ClassBuilder<CrosshairDisplay>& c) {
-    c.looksUp(CameraRig::lookup());
-}
+void CrosshairDisplay::describe(ClassBuilder<CrosshairDisplay>& c) { c.looksUp(CameraRig::lookup()); }
 
 }  // namespace duskfall

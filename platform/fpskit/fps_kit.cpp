@@ -16,9 +16,7 @@ void FpsKit::beforeUpdate() {
         if (mapper->isActiveAndEnabled()) mapper->latch();
 }
 
-void FpsKit::setProgressBar(Component* bar) {
-    progressBar_ = dynamic_cast<ProgressBarReceiver*>(bar) ? bar : nullptr;
-}
+void FpsKit::setProgressBar(Component* bar) { progressBar_ = dynamic_cast<ProgressBarReceiver*>(bar) ? bar : nullptr; }
 
 ProgressBarReceiver* FpsKit::progressBar() const { return dynamic_cast<ProgressBarReceiver*>(progressBar_.get()); }
 

@@ -38,8 +38,8 @@ HitTaker routeHit(GameObject& target, const WeaponHit& hit);
 
 struct Blast {
     Vec3 center{0, 0, 0};
-    float radius = 5;   ///< metres [Limit: > 0]
-    float damage = 100; ///< at the centre
+    float radius = 5;    ///< metres [Limit: > 0]
+    float damage = 100;  ///< at the centre
     /// Layers the blast reaches (raw layer bits).
     LayerMask mask = LayerMask::all();
     /// Impulse given to rigid bodies at the centre, falling off to 0 at the radius.

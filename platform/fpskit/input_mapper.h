@@ -27,8 +27,8 @@ enum class InputButton {
     Zoom,
     Use,
     Reload,
-    Menu,        ///< the kit's in-game menu
-    Pause,       ///< the game's pause menu
+    Menu,   ///< the kit's in-game menu
+    Pause,  ///< the game's pause menu
     BulletTime,
     Jump,
     Crouch,

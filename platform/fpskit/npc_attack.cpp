@@ -38,10 +38,7 @@ std::optional<RaycastHit> NpcAttack::castShot(NpcBrainLink& brain, const Vec3& f
     Physics* physics = engine().findModule<Physics>();
     if (!physics) return std::nullopt;
     std::vector<RaycastHit> hits;
-    physics->raycastAll({.origin = from,
-                         .direction = to - from,
-                         .maxDistance = range,
-                         .mask = brain.npcSearchMask()},
+    physics->raycastAll({.origin = from, .direction = to - from, .maxDistance = range, .mask = brain.npcSearchMask()},
                         hits);
     // The ray starts inside the NPC's own body: its colliders never stop the shot.
     for (const RaycastHit& hit : hits)

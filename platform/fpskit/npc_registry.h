@@ -43,8 +43,7 @@ public:
     bool contains(const NpcBrainLink& brain) const;
 
     /// The query above. `caller` is the brain's object, `position` where it stands.
-    void findClosestTarget(GameObject& caller, NpcBrainLink& brain, const Vec3& position, float range,
-                           int faction);
+    void findClosestTarget(GameObject& caller, NpcBrainLink& brain, const Vec3& position, float range, int faction);
     /// The mover above; returns how many NPCs were sent.
     int moveFollowingNpcs(const Vec3& position);
 

@@ -50,15 +50,15 @@ public:
     double sprintStopTime = -10;   ///< when running last stopped (scaled seconds)
     bool crouched = false;
     bool prone = false;
-    bool proneMove = false;        ///< prone and moving
-    float leanAmt = 0;             ///< -1 (left) .. 1 (right)
-    bool holdingBreath = false;    ///< under water
+    bool proneMove = false;      ///< prone and moving
+    float leanAmt = 0;           ///< -1 (left) .. 1 (right)
+    bool holdingBreath = false;  ///< under water
     bool drowning = false;
-    float speedMult = 1;           ///< move-speed multiplier
-    double dropTime = -10;         ///< when a carried object was last dropped
-    bool holdingObject = false;    ///< carrying an object (draggable-object handler)
-    bool hideWeapon = false;       ///< the weapon is lowered (ladders, carrying)
-    float heightOffset = 0;        ///< how much lower the eye is than standing (metres)
+    float speedMult = 1;         ///< move-speed multiplier
+    double dropTime = -10;       ///< when a carried object was last dropped
+    bool holdingObject = false;  ///< carrying an object (draggable-object handler)
+    bool hideWeapon = false;     ///< the weapon is lowered (ladders, carrying)
+    float heightOffset = 0;      ///< how much lower the eye is than standing (metres)
 
     /// The current body height (standing, crouched or prone).
     float capsuleHeight() const;

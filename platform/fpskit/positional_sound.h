@@ -16,9 +16,9 @@ class Engine;
 
 struct PositionalSoundSettings {
     float volume = 1;
-    float spatialBlend = 1;  ///< 0 = 2D, 1 = fully 3D
-    float pitch = 1;         ///< [Limit: > 0]
-    float minDistance = 1;   ///< metres
+    float spatialBlend = 1;   ///< 0 = 2D, 1 = fully 3D
+    float pitch = 1;          ///< [Limit: > 0]
+    float minDistance = 1;    ///< metres
     float maxDistance = 500;  ///< metres
 };
 

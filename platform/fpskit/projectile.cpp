@@ -38,10 +38,8 @@ void Projectile::fly(float dt) {
     const float length = glm::length(step);
     if (length <= 0) return;
     if (Physics* physics = engine().findModule<Physics>()) {
-        const auto found = physics->raycast({.origin = from,
-                                             .direction = step,
-                                             .maxDistance = length,
-                                             .mask = rayMask});
+        const auto found =
+            physics->raycast({.origin = from, .direction = step, .maxDistance = length, .mask = rayMask});
         if (found && found->collider) {
             transform().setPosition(found->point);
             impact(found->collider->gameObject(), found->point, found->normal, found->rigidbody());

@@ -8,8 +8,6 @@ namespace duskfall {
 // after the component woke up, and a start runs only once.
 void TimedDestroyer::start() { destroy(&gameObject(), destroyTime); }
 
-void TimedDestroyer::describe(ClassBuilder<TimedDestroyer>& c) {
-    c.field("destroyTime", &TimedDestroyer::destroyTime);
-}
+void TimedDestroyer::describe(ClassBuilder<TimedDestroyer>& c) { c.field("destroyTime", &TimedDestroyer::destroyTime); }
 
 }  // namespace duskfall

@@ -149,10 +149,7 @@ void WeaponController::shootRay(float reach, bool melee) {
     if (!physics) return;
     const Vec3 origin = shotOrigin();
     const Vec3 dir = normalizedOrZero(lookDirection());
-    const auto hit = physics->raycast({.origin = origin,
-                                       .direction = dir,
-                                       .maxDistance = reach,
-                                       .mask = rayMask});
+    const auto hit = physics->raycast({.origin = origin, .direction = dir, .maxDistance = reach, .mask = rayMask});
     if (!hit || !hit->collider) return;
 
     CameraRig* r = rig();

@@ -73,8 +73,8 @@ void WeaponEffects::restartEffect(GameObject* effect, const Vec3& position, cons
     if (!effect) return;
     const bool facing = glm::length(normal) > 1e-5f;
     if (effect->isTemplate()) {
-        GameObject* copy = engine().instantiate(*effect, position,
-                                                facing ? lookRotation(normal) : effect->transform().rotation());
+        GameObject* copy =
+            engine().instantiate(*effect, position, facing ? lookRotation(normal) : effect->transform().rotation());
         engine().destroy(copy, templateLifetime);
         return;
     }

@@ -41,7 +41,8 @@ bool WeaponInventory::selectWeapon(int weaponNumber) {
 
 void WeaponInventory::start() {
     countWeapons();
-    if (WeaponController* w = currentWeapon(); !w || !w->haveWeapon) currentWeaponNumber = firstCarriedFrom(currentWeaponNumber);
+    if (WeaponController* w = currentWeapon(); !w || !w->haveWeapon)
+        currentWeaponNumber = firstCarriedFrom(currentWeaponNumber);
     showOnly(currentWeaponNumber);
 }
 

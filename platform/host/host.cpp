@@ -54,8 +54,7 @@ void Host::frameBegin() {
     if (backend_) {
         try {
             backend_->poll(engine_.time().unscaledTime(), *this);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     if (!pending_.load(std::memory_order_acquire)) return;
     {
@@ -69,8 +68,7 @@ void Host::frameBegin() {
 }
 
 void Host::deliver(const HostAnswer& a) {
-    if (a.object.empty() || a.method.empty())
-        return tell(a, AnswerFate::Garbled, "the object or method name is empty");
+    if (a.object.empty() || a.method.empty()) return tell(a, AnswerFate::Garbled, "the object or method name is empty");
     if (!isUtf8(a.object) || !isUtf8(a.method) || !isUtf8(a.value))
         return tell(a, AnswerFate::Garbled, "the message is not UTF-8 text");
     GameObject* target = engine_.find(a.object);

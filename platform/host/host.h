@@ -127,7 +127,7 @@ private:
     Engine& engine_;
     std::unique_ptr<HostBackend> backend_;
     std::mutex mutex_;
-    std::vector<HostAnswer> queue_;    // guarded by mutex_
+    std::vector<HostAnswer> queue_;  // guarded by mutex_
     std::vector<HostAnswer> delivering_;
     std::vector<Ref<Component>> receivers_;  // of the answer being delivered
     std::atomic<bool> pending_{false};

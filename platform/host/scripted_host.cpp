@@ -79,8 +79,7 @@ double seconds(const std::vector<Word>& w, std::size_t i, const char* after) {
         std::size_t used = 0;
         const double v = std::stod(w[i].text, &used);
         if (used == w[i].text.size() && std::isfinite(v) && v >= 0) return v;
-    } catch (...) {
-    }
+    } catch (...) {}
     throw HostScriptError(std::string("\"") + after + "\" needs a number of seconds, got \"" + w[i].text + "\"");
 }
 
@@ -112,7 +111,8 @@ void readModifiers(const std::vector<Word>& w, std::size_t i, HostRule& r) {
 
 HostRule parseRule(const std::vector<Word>& w) {
     if (w.size() < 3 || w[0].text != "on" || w[0].quoted)
-        throw HostScriptError("expected \"on METHOD reply ...\", \"on METHOD reply-to-caller ...\" or \"on METHOD never\"");
+        throw HostScriptError(
+            "expected \"on METHOD reply ...\", \"on METHOD reply-to-caller ...\" or \"on METHOD never\"");
     HostRule r;
     r.method = w[1].text;
     if (r.method.empty()) throw HostScriptError("the method name is empty");
@@ -124,13 +124,16 @@ HostRule parseRule(const std::vector<Word>& w) {
     }
     std::size_t next;
     if (how == "reply") {
-        if (w.size() < 6) throw HostScriptError("usage: on METHOD reply OBJECT ANSWER VALUE [after S] [never|twice|garbled|late S]");
+        if (w.size() < 6)
+            throw HostScriptError("usage: on METHOD reply OBJECT ANSWER VALUE [after S] [never|twice|garbled|late S]");
         r.object = w[3].text;
         r.answer = w[4].text;
         r.value = w[5].text;
         next = 6;
     } else if (how == "reply-to-caller") {
-        if (w.size() < 5) throw HostScriptError("usage: on METHOD reply-to-caller ANSWER VALUE [after S] [never|twice|garbled|late S]");
+        if (w.size() < 5)
+            throw HostScriptError(
+                "usage: on METHOD reply-to-caller ANSWER VALUE [after S] [never|twice|garbled|late S]");
         r.toCaller = true;
         r.answer = w[3].text;
         r.value = w[4].text;
@@ -138,7 +141,8 @@ HostRule parseRule(const std::vector<Word>& w) {
     } else {
         throw HostScriptError("unknown answer \"" + how + "\" (reply, reply-to-caller, never)");
     }
-    if ((!r.toCaller && r.object.empty()) || r.answer.empty()) throw HostScriptError("the object or answer name is empty");
+    if ((!r.toCaller && r.object.empty()) || r.answer.empty())
+        throw HostScriptError("the object or answer name is empty");
     readModifiers(w, next, r);
     return r;
 }
@@ -176,7 +180,8 @@ std::unique_ptr<ScriptedHost> ScriptedHost::fromText(const std::string& text, co
 }
 
 int ScriptedHost::callCount(std::string_view method) const {
-    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const HostCall& c) { return c.method == method; }));
+    return static_cast<int>(
+        std::count_if(calls_.begin(), calls_.end(), [&](const HostCall& c) { return c.method == method; }));
 }
 
 void ScriptedHost::call(const HostCall& call, HostAnswers&) {

@@ -36,13 +36,13 @@
 namespace duskfall {
 
 struct HostRule {
-    std::string method;        ///< the call this rule answers
-    bool toCaller = false;     ///< the answer goes to the object the call names first
-    std::string object;        ///< else to this object
-    std::string answer;        ///< the answer's method
+    std::string method;     ///< the call this rule answers
+    bool toCaller = false;  ///< the answer goes to the object the call names first
+    std::string object;     ///< else to this object
+    std::string answer;     ///< the answer's method
     std::string value;
-    double after = 0;          ///< seconds after the call
-    double late = 0;           ///< seconds after it was due
+    double after = 0;  ///< seconds after the call
+    double late = 0;   ///< seconds after it was due
     bool never = false;
     bool twice = false;
     bool garbled = false;

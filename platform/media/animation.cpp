@@ -169,9 +169,7 @@ void Animation::describe(ClassBuilder<Animation>& c) {
     c.field("wrapMode", &Animation::wrapMode_);
 }
 
-double Animation::clock() const {
-    return running_ ? clockBase_ + (engine().time().time() - engineBase_) : clockBase_;
-}
+double Animation::clock() const { return running_ ? clockBase_ + (engine().time().time() - engineBase_) : clockBase_; }
 
 void Animation::ensureStates() const {
     if (built_) return;

@@ -14,8 +14,8 @@
 #include <utility>
 
 #include "platform/core/asset.h"
-#include "platform/core/reflection.h"
 #include "platform/core/named_enum.h"
+#include "platform/core/reflection.h"
 
 namespace duskfall {
 

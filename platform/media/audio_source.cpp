@@ -120,8 +120,8 @@ void AudioSource::setTime(double seconds) {
 }
 
 void AudioSource::record(const AudioClip& clip, float volume, bool oneShot) {
-    appendToPlayHistory(plays_, AudioPlay{clip.name, volume, pitch(), spatialBlend(), oneShot, oneShot ? false : loop_,
-                                          mute_, now()});
+    appendToPlayHistory(
+        plays_, AudioPlay{clip.name, volume, pitch(), spatialBlend(), oneShot, oneShot ? false : loop_, mute_, now()});
 }
 
 void AudioSource::play() {

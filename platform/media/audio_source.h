@@ -29,8 +29,8 @@
 
 #include "platform/core/asset.h"
 #include "platform/core/component.h"
-#include "platform/media/audio_clip.h"
 #include "platform/core/named_enum.h"
+#include "platform/media/audio_clip.h"
 
 namespace duskfall {
 
@@ -51,14 +51,14 @@ struct EnumNames<AudioRolloffMode> {
 
 /// One play of a source, as recorded.
 struct AudioPlay {
-    std::string clip;         ///< the clip's asset name
-    float volume = 1;         ///< the source's volume (times the one-shot's scale)
+    std::string clip;  ///< the clip's asset name
+    float volume = 1;  ///< the source's volume (times the one-shot's scale)
     float pitch = 1;
-    float spatialBlend = 0;   ///< 0 = 2D, 1 = fully 3D
+    float spatialBlend = 0;  ///< 0 = 2D, 1 = fully 3D
     bool oneShot = false;
     bool loop = false;
     bool muted = false;
-    double time = 0;          ///< unscaled engine seconds when it started
+    double time = 0;  ///< unscaled engine seconds when it started
 };
 
 /// A one-shot that may still sound: clip seconds left at an unscaled engine time.
@@ -176,9 +176,9 @@ private:
 
     bool playing_ = false;  // play called, not stopped (may have run out since)
     bool paused_ = false;
-    double anchorPosition_ = 0;  // clip seconds at anchorTime_
-    double anchorTime_ = 0;      // unscaled engine seconds
-    double startOffset_ = 0;     // where the next play starts
+    double anchorPosition_ = 0;         // clip seconds at anchorTime_
+    double anchorTime_ = 0;             // unscaled engine seconds
+    double startOffset_ = 0;            // where the next play starts
     std::vector<OneShotVoice> voices_;  // one-shots, possibly ended since
     std::vector<AudioPlay> plays_;
 };

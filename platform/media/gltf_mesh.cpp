@@ -259,7 +259,8 @@ void appendPrimitive(const tinygltf::Primitive& prim, const Present& present, co
     if (triangles.size() % 3 != 0) r.fail(path + ".indices", "not a whole number of triangles");
     for (std::size_t i = 0; i < triangles.size(); i += 3) std::swap(triangles[i + 1], triangles[i + 2]);
     for (int& index : triangles) {
-        if (static_cast<std::size_t>(index) >= n) r.fail(path + ".indices", "index " + std::to_string(index) + " out of range");
+        if (static_cast<std::size_t>(index) >= n)
+            r.fail(path + ".indices", "index " + std::to_string(index) + " out of range");
         index += static_cast<int>(base);
     }
     out.subMeshes.push_back({std::move(triangles)});
@@ -283,7 +284,8 @@ Mesh readGltfMesh(const std::filesystem::path& file, const std::filesystem::path
                            : loader.LoadASCIIFromFile(&model, &err, &warn, name);
     if (!ok) {
         while (!err.empty() && (err.back() == '\n' || err.back() == '\r')) err.pop_back();
-        throw ContentError(name, "", "not a readable glTF 2.0 file: " + (err.empty() ? std::string("unknown fault") : err));
+        throw ContentError(name, "",
+                           "not a readable glTF 2.0 file: " + (err.empty() ? std::string("unknown fault") : err));
     }
     const Reader reader(model, name);
     const tinygltf::Mesh& mesh = chooseMesh(model, meshName, reader);

@@ -76,13 +76,13 @@ public:
     bool readable = true;
 
     // Asset metadata (assets.json).
-    std::string primitive;  ///< "box", "cylinder" or "sphere"
-    Vec3 size{1, 1, 1};     ///< box edges, metres
-    float radius = 0.5f;    ///< cylinder and sphere, metres
-    float height = 1;       ///< cylinder, metres
-    int segments = 16;      ///< around a cylinder or sphere [Limit: 3..256]
-    std::string file;       ///< glTF file below the content folder
-    std::string meshName;   ///< "mesh": the mesh of the file by name; empty: the first
+    std::string primitive;           ///< "box", "cylinder" or "sphere"
+    Vec3 size{1, 1, 1};              ///< box edges, metres
+    float radius = 0.5f;             ///< cylinder and sphere, metres
+    float height = 1;                ///< cylinder, metres
+    int segments = 16;               ///< around a cylinder or sphere [Limit: 3..256]
+    std::string file;                ///< glTF file below the content folder
+    std::string meshName;            ///< "mesh": the mesh of the file by name; empty: the first
     std::vector<std::string> needs;  ///< "normals", "tangents", "uv", "uv2", "colors"
 
     std::size_t vertexCount() const { return vertices.size(); }

@@ -91,10 +91,10 @@ Mesh Mesh::cylinder(float radius, float height, int segments) {
             const float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
             const Vec3 d0{std::cos(a0), 0, std::sin(a0)};
             const Vec3 d1{std::cos(a1), 0, std::sin(a1)};
-            const int p = b.vertex(d0 * radius + Vec3(0, top * sign, 0), n, vec::right,
-                                   Vec2(0.5f) + Vec2(d0.x, d0.z) * 0.5f);
-            const int q = b.vertex(d1 * radius + Vec3(0, top * sign, 0), n, vec::right,
-                                   Vec2(0.5f) + Vec2(d1.x, d1.z) * 0.5f);
+            const int p =
+                b.vertex(d0 * radius + Vec3(0, top * sign, 0), n, vec::right, Vec2(0.5f) + Vec2(d0.x, d0.z) * 0.5f);
+            const int q =
+                b.vertex(d1 * radius + Vec3(0, top * sign, 0), n, vec::right, Vec2(0.5f) + Vec2(d1.x, d1.z) * 0.5f);
             b.triangle(centre, p, q, n);
         }
     }

@@ -22,9 +22,7 @@ public:
     bool receiveShadows = true;
 
     /// A new mesh with the current pose, or null without a mesh.
-    std::shared_ptr<Mesh> bakeMesh() const {
-        return sharedMesh ? std::make_shared<Mesh>(*sharedMesh) : nullptr;
-    }
+    std::shared_ptr<Mesh> bakeMesh() const { return sharedMesh ? std::make_shared<Mesh>(*sharedMesh) : nullptr; }
 
     static void describe(ClassBuilder<SkinnedMeshRenderer>& c) {
         c.field("sharedMesh", &SkinnedMeshRenderer::sharedMesh);

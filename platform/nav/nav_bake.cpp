@@ -58,8 +58,8 @@ void addBox(TriangleSoup& soup, const BoxCollider& box) {
     const Vec3 half = box.size() * 0.5f;
     int idx[8];
     for (int i = 0; i < 8; ++i) {
-        const Vec3 local = box.center() + Vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
-                                               (i & 4) ? half.z : -half.z);
+        const Vec3 local =
+            box.center() + Vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
         idx[i] = soup.addVertex(Vec3(m * Vec4(local, 1.0f)));
     }
     const Vec3 centre = Vec3(m * Vec4(box.center(), 1.0f));
@@ -322,7 +322,6 @@ bool Navigation::bakeFrom(const std::vector<float>& verts, const std::vector<int
     placeAllAgents();
     return ok;
 }
-
 
 // ---------------------------------------------------------------------------------
 // Scenes

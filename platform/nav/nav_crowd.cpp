@@ -114,8 +114,8 @@ NavAgentState Navigation::agentState(const NavMeshAgent& agent) const {
 }
 
 std::size_t Navigation::agentCount() const {
-    return static_cast<std::size_t>(std::count_if(agents_.begin(), agents_.end(),
-                                                  [](const NavMeshAgent* a) { return a->crowdIndex_ >= 0; }));
+    return static_cast<std::size_t>(
+        std::count_if(agents_.begin(), agents_.end(), [](const NavMeshAgent* a) { return a->crowdIndex_ >= 0; }));
 }
 
 // ---------------------------------------------------------------------------------
@@ -223,8 +223,9 @@ bool Navigation::requestDestination(NavMeshAgent& agent, const Vec3& target) {
     backend_->query->findNearestPoly(ptr(target), extents, &backend_->filter, &ref, nearest);
     if (!ref) return false;
     // Chasers set the same destination every frame: keep the path being followed.
-    const bool following = (agent.request_ == PathRequestState::Requesting || agent.request_ == PathRequestState::Valid) &&
-                           !agent.arrived_;
+    const bool following =
+        (agent.request_ == PathRequestState::Requesting || agent.request_ == PathRequestState::Valid) &&
+        !agent.arrived_;
     if (following && glm::length(toVec(nearest) - agent.destination_) < 1e-3f) return true;
     if (!backend_->crowd->requestMoveTarget(agent.crowdIndex_, ref, nearest)) return false;
     agent.destination_ = toVec(nearest);

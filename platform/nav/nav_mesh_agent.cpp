@@ -25,9 +25,7 @@ void NavMeshAgent::resetPath() {
     arrived_ = false;
 }
 
-bool NavMeshAgent::hasPath() const {
-    return isOnNavMesh() && request_ == PathRequestState::Valid && !arrived_;
-}
+bool NavMeshAgent::hasPath() const { return isOnNavMesh() && request_ == PathRequestState::Valid && !arrived_; }
 
 float NavMeshAgent::remainingDistance() const { return isOnNavMesh() ? nav_->remainingDistance(*this) : 0.0f; }
 

@@ -21,12 +21,12 @@ namespace duskfall {
 
 /// How the navigation mesh is baked (metres and degrees).
 struct NavMeshSettings {
-    float agentRadius = 0.5f;   ///< clearance kept from walls [Limit: > 0]
-    float agentHeight = 2.0f;   ///< head room needed under ceilings [Limit: > 0]
-    float maxClimb = 0.4f;      ///< highest step walked up [Limit: >= 0]
-    float maxSlope = 45.0f;     ///< steepest walkable ground, degrees [Limit: 0..90]
-    float cellSize = 0.1f;      ///< horizontal voxel size [Limit: > 0]
-    float cellHeight = 0.02f;   ///< vertical voxel size [Limit: > 0]
+    float agentRadius = 0.5f;  ///< clearance kept from walls [Limit: > 0]
+    float agentHeight = 2.0f;  ///< head room needed under ceilings [Limit: > 0]
+    float maxClimb = 0.4f;     ///< highest step walked up [Limit: >= 0]
+    float maxSlope = 45.0f;    ///< steepest walkable ground, degrees [Limit: 0..90]
+    float cellSize = 0.1f;     ///< horizontal voxel size [Limit: > 0]
+    float cellHeight = 0.02f;  ///< vertical voxel size [Limit: > 0]
     /// Agents a crowd holds before it grows (it grows by doubling).
     int maxAgents = 128;
 };
@@ -51,8 +51,8 @@ struct EnumNames<ObstacleAvoidanceType> {
 
 /// The crowd's sampling for one avoidance quality (adaptive sampling of velocities).
 struct AvoidanceSettings {
-    bool enabled = false;   ///< None switches avoidance off for the agent
-    int paramsIndex = -1;   ///< the crowd's avoidance parameter slot, -1 when off
+    bool enabled = false;  ///< None switches avoidance off for the agent
+    int paramsIndex = -1;  ///< the crowd's avoidance parameter slot, -1 when off
     int adaptiveDivisions = 0;
     int adaptiveRings = 0;
     int adaptiveDepth = 0;

@@ -106,8 +106,8 @@ void Navigation::writeSvg(std::ostream& out) const {
     // Top view: x to the right, z up the page (SVG's y grows downward).
     auto px = [&](const Vec3& p) { return p.x - lo.x + margin; };
     auto py = [&](const Vec3& p) { return hi.z - p.z + margin; };
-    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << w << ' ' << h << "\" width=\""
-        << w * 20 << "\" height=\"" << h * 20 << "\">\n";
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " << w << ' ' << h << "\" width=\"" << w * 20
+        << "\" height=\"" << h * 20 << "\">\n";
     out << "<g fill=\"#9cc3e6\" stroke=\"#2a5d8a\" stroke-width=\"0.03\">\n";
     for (const auto& loop : polys) {
         out << "<polygon points=\"";

@@ -50,8 +50,8 @@ struct NavAgentState {
     float maxSpeed = 0;
     float maxAcceleration = 0;
     float radius = 0;
-    bool avoidance = false;  ///< obstacle avoidance switched on
-    int avoidanceParams = -1;  ///< the crowd's avoidance parameter slot
+    bool avoidance = false;      ///< obstacle avoidance switched on
+    int avoidanceParams = -1;    ///< the crowd's avoidance parameter slot
     std::vector<Vec3> corridor;  ///< the next corners of its path, nearest first
 };
 

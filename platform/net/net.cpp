@@ -48,8 +48,10 @@ bool isLoopback(const sockaddr* a) {
 
 std::string addressText(const sockaddr* a) {
     char buf[INET6_ADDRSTRLEN] = "?";
-    if (a->sa_family == AF_INET) inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, buf, sizeof buf);
-    else if (a->sa_family == AF_INET6) inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, buf, sizeof buf);
+    if (a->sa_family == AF_INET)
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, buf, sizeof buf);
+    else if (a->sa_family == AF_INET6)
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, buf, sizeof buf);
     return buf;
 }
 
@@ -178,9 +180,9 @@ struct Net::Worker {
     std::thread thread;
     std::mutex mutex;
     std::vector<std::shared_ptr<State>> incoming;  // guarded by mutex
-    bool stopping = false;                          // guarded by mutex
+    bool stopping = false;                         // guarded by mutex
     std::atomic<std::size_t> inFlight{0};
-    std::vector<std::shared_ptr<State>> active;     // the worker's own
+    std::vector<std::shared_ptr<State>> active;  // the worker's own
 
     Worker() {
         initCurlOnce();
@@ -215,11 +217,12 @@ struct Net::Worker {
             collectDone();
             curl_multi_poll(multi, nullptr, 0, active.empty() ? 1000 : kPollMillis, nullptr);
         }
-        for (auto& s : active) end(*s, [] {
-            HttpReply r;
-            r.error = "cancelled";
-            return r;
-        }());
+        for (auto& s : active)
+            end(*s, [] {
+                HttpReply r;
+                r.error = "cancelled";
+                return r;
+            }());
         active.clear();
     }
 

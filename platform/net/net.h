@@ -37,9 +37,9 @@ namespace duskfall {
 class Engine;
 
 struct HttpLimits {
-    double connectSeconds = 5;             ///< to open the connection [Limit: > 0]
-    double totalSeconds = 10;              ///< for the whole request [Limit: > 0]
-    std::size_t maxReplyBytes = 16 * 1024; ///< a longer body fails the request [Limit: > 0]
+    double connectSeconds = 5;              ///< to open the connection [Limit: > 0]
+    double totalSeconds = 10;               ///< for the whole request [Limit: > 0]
+    std::size_t maxReplyBytes = 16 * 1024;  ///< a longer body fails the request [Limit: > 0]
 };
 
 struct NetSettings {
@@ -55,9 +55,9 @@ struct NetSettings {
 };
 
 struct HttpReply {
-    long status = 0;     ///< HTTP status; 0 when no reply came
+    long status = 0;  ///< HTTP status; 0 when no reply came
     std::string body;
-    std::string error;   ///< why the request failed; empty when it succeeded
+    std::string error;  ///< why the request failed; empty when it succeeded
     bool ok() const { return error.empty(); }
 };
 

@@ -73,7 +73,8 @@ Vec3 worldNormal(const btVector3& normal, bool inWorldSpace, const btCollisionOb
 }
 
 void sortNearestFirst(std::vector<RaycastHit>& hits) {
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
 
 struct RayCollector final : btCollisionWorld::RayResultCallback {
@@ -167,9 +168,7 @@ float clampLength(const btDbvtBroadphase& broadphase, const Vec3& origin, float 
 
 }  // namespace
 
-std::optional<RaycastHit> Physics::raycast(const RayQuery& query) {
-    return castRay(query, nullptr);
-}
+std::optional<RaycastHit> Physics::raycast(const RayQuery& query) { return castRay(query, nullptr); }
 
 std::optional<RaycastHit> Physics::castRay(const RayQuery& query, std::vector<RaycastHit>* all) {
     prepareQuery();
@@ -238,7 +237,10 @@ std::optional<RaycastHit> Physics::linecast(const LinecastQuery& query) {
     const Vec3 d = query.end - query.start;
     const float length = glm::length(d);
     if (length <= 0) return std::nullopt;
-    return raycast({.origin = query.start, .direction = d / length, .maxDistance = length, .mask = query.mask,
+    return raycast({.origin = query.start,
+                    .direction = d / length,
+                    .maxDistance = length,
+                    .mask = query.mask,
                     .triggers = query.triggers});
 }
 

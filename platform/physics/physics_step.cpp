@@ -115,7 +115,8 @@ void Physics::applyDrag(float dt) {
     for (auto& bp : world_->bodies) {
         const Rigidbody* b = bp->body;
         if (!bp->rigid || b->isKinematic()) continue;
-        if (b->drag() > 0) bp->rigid->setLinearVelocity(bp->rigid->getLinearVelocity() * std::max(0.0f, 1 - b->drag() * dt));
+        if (b->drag() > 0)
+            bp->rigid->setLinearVelocity(bp->rigid->getLinearVelocity() * std::max(0.0f, 1 - b->drag() * dt));
         if (b->angularDrag() > 0)
             bp->rigid->setAngularVelocity(bp->rigid->getAngularVelocity() * std::max(0.0f, 1 - b->angularDrag() * dt));
     }

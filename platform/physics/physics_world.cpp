@@ -20,7 +20,7 @@ using namespace detail;
 
 namespace {
 
-constexpr float kMinMass = 1e-7f;   // what Rigidbody::setMass clamps to
+constexpr float kMinMass = 1e-7f;  // what Rigidbody::setMass clamps to
 
 btTransform poseOf(const Transform& t) { return btTransform(bt(t.rotation()), bt(t.position())); }
 
@@ -36,7 +36,8 @@ bool samePose(const btTransform& a, const btTransform& b) {
 
 float maxAbs(const Vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 
-std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vec3& scale, std::unique_ptr<btTriangleMesh>& mesh) {
+std::unique_ptr<btCollisionShape> makeShape(const Collider& c, const Vec3& scale,
+                                            std::unique_ptr<btTriangleMesh>& mesh) {
     const Vec3 s = glm::abs(scale);
     switch (c.kind()) {
         case Collider::Kind::Box: {
@@ -174,8 +175,7 @@ void Physics::removeCollider(Collider& collider) {
 
 void Physics::colliderDestroyed(Collider& collider) {
     removeCollider(collider);
-    std::erase_if(world_->ignoredPairs,
-                  [&](const auto& p) { return p.first == &collider || p.second == &collider; });
+    std::erase_if(world_->ignoredPairs, [&](const auto& p) { return p.first == &collider || p.second == &collider; });
     collider.physics_ = nullptr;
 }
 
@@ -354,7 +354,8 @@ void Physics::syncTransforms() {
         const Vec3 p = t.position();
         const Quat q = t.rotation();
         // Kinematic bodies follow their transform; a dynamic one moved by hand is teleported.
-        if (glm::length(p - slot.lastWrittenPosition) < 1e-6f && std::abs(glm::dot(q, slot.lastWrittenRotation)) > 1 - 1e-7f)
+        if (glm::length(p - slot.lastWrittenPosition) < 1e-6f &&
+            std::abs(glm::dot(q, slot.lastWrittenRotation)) > 1 - 1e-7f)
             continue;
         if (b->isKinematic() && slot.sweeping) {
             slot.kinematicMove += p - slot.lastWrittenPosition;

@@ -98,7 +98,8 @@ Content Content::load(const std::filesystem::path& dir) {
     const auto buildFile = dir / "build.json";
     const Value build = parseFile(buildFile);
     const Value* scenes = build.find("scenes");
-    if (!scenes || !scenes->isArray()) throw ContentError(buildFile.string(), "scenes", "expected an array of scene names");
+    if (!scenes || !scenes->isArray())
+        throw ContentError(buildFile.string(), "scenes", "expected an array of scene names");
     for (std::size_t i = 0; i < scenes->size(); ++i) {
         const Value& v = scenes->asArray()[i];
         const std::string at = "scenes[" + std::to_string(i) + "]";

@@ -15,8 +15,9 @@
 namespace duskfall {
 
 int CheckReport::faults() const {
-    return static_cast<int>(std::count_if(findings.begin(), findings.end(),
-                                          [](const CheckFinding& f) { return f.severity == CheckFinding::Severity::Fault; }));
+    return static_cast<int>(std::count_if(findings.begin(), findings.end(), [](const CheckFinding& f) {
+        return f.severity == CheckFinding::Severity::Fault;
+    }));
 }
 
 int CheckReport::warnings() const { return static_cast<int>(findings.size()) - faults(); }
@@ -201,12 +202,11 @@ private:
                 }
                 return;
             case Lookup::Kind::Child:
-            case Lookup::Kind::Descendant:
-                below(part, lookup);
-                return;
+            case Lookup::Kind::Descendant: below(part, lookup); return;
             case Lookup::Kind::Object:
                 if (!lookup.field.empty())
-                    if (const Sourced* given = part.source->field(lookup.field); given && !given->value.isNull()) return;
+                    if (const Sourced* given = part.source->field(lookup.field); given && !given->value.isNull())
+                        return;
                 object(s, part, lookup, lookup.name, who(part) + " looks up \"" + lookup.name + "\"");
                 return;
             case Lookup::Kind::ObjectsNamedBy: {
@@ -243,8 +243,8 @@ private:
         const std::string leaf = name.substr(name.rfind('/') + 1);
         if (kept_.count(leaf) || (lookup.fromAnotherScene && anyScene_.count(leaf))) return;
         if (presence == Presence::OnlyInactive) {
-            report(CheckFinding::Severity::Fault,
-                   ", but \"" + objectLabel(*found) + "\" is inactive in " + s.name + " and only active objects are found");
+            report(CheckFinding::Severity::Fault, ", but \"" + objectLabel(*found) + "\" is inactive in " + s.name +
+                                                      " and only active objects are found");
         } else if (lookup.fromAnotherScene) {
             report(CheckFinding::Severity::Warning,
                    ", an object kept across loads, but no scene of the build list makes one");
@@ -266,15 +266,16 @@ private:
         }
         if (found) return;
         const Origin& o = part.source->origin;
-        add(CheckFinding::Severity::Fault, ContentError(o.file(), o.path,
-                                                        who(part) + " looks up \"" + lookup.name + "\" " + where +
-                                                            ", which it does not have",
-                                                        o.chainNames()));
+        add(CheckFinding::Severity::Fault,
+            ContentError(o.file(), o.path,
+                         who(part) + " looks up \"" + lookup.name + "\" " + where + ", which it does not have",
+                         o.chainNames()));
     }
 
     void missingScenes() {
         for (const auto& [scene, loaders] : missingScenes_) {
-            std::string text = content_->sceneFile(scene).string() + ": scene \"" + scene + "\" is not in build.json; loaded by ";
+            std::string text =
+                content_->sceneFile(scene).string() + ": scene \"" + scene + "\" is not in build.json; loaded by ";
             for (std::size_t i = 0; i < loaders.size(); ++i) text += (i ? ", " : "") + loaders[i];
             warning(text);
         }

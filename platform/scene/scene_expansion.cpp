@@ -112,7 +112,8 @@ public:
         stack_.push_back(name);
         FileScope& scope = prefabScope(name, *entry, chain);
         Tree inner{&scope, Origin::From::Prefab, chain};
-        if (!entry->document.isObject()) fail(inner, "", "a prefab file must be a JSON object: one object and its templates");
+        if (!entry->document.isObject())
+            fail(inner, "", "a prefab file must be a JSON object: one object and its templates");
         auto root = object(entry->document, "", inner, nullptr, true);
         root->prefab = name;
         out_.objects.push_back(std::move(root));
@@ -135,7 +136,8 @@ private:
 
     std::string objectName(const Value& v, const std::string& path, const Tree& t) const {
         const Value* name = v.find("name");
-        if (!name || !name->isString() || name->asString().empty()) fail(t, join(path, "name"), "every object needs a name");
+        if (!name || !name->isString() || name->asString().empty())
+            fail(t, join(path, "name"), "every object needs a name");
         if (name->asString().find('/') != std::string::npos)
             fail(t, join(path, "name"), "an object name cannot contain '/'");
         return name->asString();
@@ -165,7 +167,8 @@ private:
         o->parent = parent;
         if (!tree.root) tree.root = o.get();
         for (const char* key : kMemberKeys)
-            if (const Value* m = v.find(key)) o->members.emplace_back(key, sourced(tree, *m, join(path, key), tree.from));
+            if (const Value* m = v.find(key))
+                o->members.emplace_back(key, sourced(tree, *m, join(path, key), tree.from));
         if (const Value* comps = v.find("components")) {
             if (!comps->isArray()) fail(tree, join(path, "components"), "expected an array");
             for (std::size_t i = 0; i < comps->size(); ++i)
@@ -174,7 +177,8 @@ private:
         if (const Value* children = v.find("children")) {
             if (!children->isArray()) fail(tree, join(path, "children"), "expected an array");
             for (std::size_t i = 0; i < children->size(); ++i)
-                o->children.push_back(object(children->asArray()[i], item(join(path, "children"), i), tree, o.get(), false));
+                o->children.push_back(
+                    object(children->asArray()[i], item(join(path, "children"), i), tree, o.get(), false));
         }
         return o;
     }
@@ -182,9 +186,11 @@ private:
     void component(ExpandedObject& o, const Value& v, const std::string& path, const Tree& tree, Origin::From from) {
         if (!v.isObject()) fail(tree, path, "expected an object");
         for (const auto& [key, x] : v.members())
-            if (key != "type" && key != "enabled" && key != "fields") fail(tree, join(path, key), "unknown member \"" + key + "\"");
+            if (key != "type" && key != "enabled" && key != "fields")
+                fail(tree, join(path, key), "unknown member \"" + key + "\"");
         const Value* type = v.find("type");
-        if (!type || !type->isString() || type->asString().empty()) fail(tree, join(path, "type"), "every component needs a type");
+        if (!type || !type->isString() || type->asString().empty())
+            fail(tree, join(path, "type"), "every component needs a type");
         ExpandedComponent c;
         c.type = type->asString();
         c.origin = Origin{from, tree.scope, path, tree.chain};
@@ -208,7 +214,8 @@ private:
             return prefabs_->find(name);
         } catch (const ContentError& e) {
             // A damaged prefab file: named as it is, reached through the user's chain.
-            throw ContentError(e.file(), e.jsonPath(), e.message(), user.chain ? *user.chain : std::vector<std::string>{});
+            throw ContentError(e.file(), e.jsonPath(), e.message(),
+                               user.chain ? *user.chain : std::vector<std::string>{});
         }
     }
 
@@ -218,8 +225,8 @@ private:
         return out + name;
     }
 
-    std::unique_ptr<ExpandedObject> instance(const Value& v, const std::string& path, Tree& outer, ExpandedObject* parent,
-                                             bool prefabTop, const std::string& rename) {
+    std::unique_ptr<ExpandedObject> instance(const Value& v, const std::string& path, Tree& outer,
+                                             ExpandedObject* parent, bool prefabTop, const std::string& rename) {
         for (const auto& [key, x] : v.members()) {
             if (key == "components" || key == "children")
                 fail(outer, join(path, key),
@@ -241,10 +248,12 @@ private:
 
         std::string instanceName = rename;
         if (instanceName.empty() && v.find("name")) instanceName = objectName(v, path, outer);
-        else if (const Value* n = doc.find("name"); instanceName.empty() && n && n->isString()) instanceName = n->asString();
-        const std::string at = (outer.templates ? "template " : "") +
-                               (parent ? scenePath(parent) + "/" + instanceName : instanceName);
-        auto chain = std::make_shared<std::vector<std::string>>(outer.chain ? *outer.chain : std::vector<std::string>{});
+        else if (const Value* n = doc.find("name"); instanceName.empty() && n && n->isString())
+            instanceName = n->asString();
+        const std::string at =
+            (outer.templates ? "template " : "") + (parent ? scenePath(parent) + "/" + instanceName : instanceName);
+        auto chain =
+            std::make_shared<std::vector<std::string>>(outer.chain ? *outer.chain : std::vector<std::string>{});
         chain->push_back(name + " at " + at);
 
         stack_.push_back(name);
@@ -260,8 +269,10 @@ private:
         if (!outer.root) outer.root = root.get();
         if (!instanceName.empty()) root->name = instanceName;
         for (const char* key : kMemberKeys)
-            if (const Value* m = v.find(key)) root->setMember(key, sourced(outer, *m, join(path, key), Origin::From::Override));
-        if (const Value* overrides = v.find("overrides")) applyOverrides(*root, *overrides, join(path, "overrides"), outer);
+            if (const Value* m = v.find(key))
+                root->setMember(key, sourced(outer, *m, join(path, key), Origin::From::Override));
+        if (const Value* overrides = v.find("overrides"))
+            applyOverrides(*root, *overrides, join(path, "overrides"), outer);
         return root;
     }
 
@@ -314,11 +325,13 @@ private:
 
     void applyOverride(ExpandedObject& o, bool isRoot, const Value& spec, const std::string& at, Tree& outer) {
         if (!spec.isObject())
-            fail(outer, at, "expected an object: members to set, components by type, addChildren, addComponents or remove");
+            fail(outer, at,
+                 "expected an object: members to set, components by type, addChildren, addComponents or remove");
         if (const Value* remove = spec.find("remove")) {
             if (!remove->isBool() || !remove->asBool() || spec.size() != 1)
                 fail(outer, join(at, "remove"), "expected \"remove\": true, alone");
-            if (isRoot) fail(outer, join(at, "remove"), "the instance itself cannot be removed: leave the instance out");
+            if (isRoot)
+                fail(outer, join(at, "remove"), "the instance itself cannot be removed: leave the instance out");
             auto& siblings = o.parent->children;
             std::erase_if(siblings, [&](const std::unique_ptr<ExpandedObject>& c) { return c.get() == &o; });
             return;
@@ -340,8 +353,9 @@ private:
                     component(o, v.asArray()[i], item(kp, i), outer, Origin::From::Override);
             } else if (key == "name" || key == "children" || key == "components" || key == "prefab") {
                 fail(outer, kp,
-                     "\"" + key + "\" cannot be overridden (objects keep their names and paths; use addChildren, "
-                     "addComponents or remove)");
+                     "\"" + key +
+                         "\" cannot be overridden (objects keep their names and paths; use addChildren, "
+                         "addComponents or remove)");
             } else {
                 overrideComponent(o, key, v, kp, outer);
             }
@@ -362,7 +376,8 @@ private:
         // "Type" (the only one of its type) or "Type[i]" (the i-th of that type).
         std::string type = selector;
         std::optional<std::size_t> index;
-        if (const auto open = selector.rfind('['); open != std::string::npos && selector.back() == ']' && open + 2 < selector.size()) {
+        if (const auto open = selector.rfind('[');
+            open != std::string::npos && selector.back() == ']' && open + 2 < selector.size()) {
             const std::string digits = selector.substr(open + 1, selector.size() - open - 2);
             if (std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return c >= '0' && c <= '9'; }) &&
                 digits.size() < 6) {
@@ -376,8 +391,9 @@ private:
         const std::string count = std::to_string(same.size());
         if (same.empty()) fail(outer, kp, "\"" + o.name + "\" has no " + type + " component");
         if (index && *index >= same.size())
-            fail(outer, kp, "\"" + o.name + "\" has " + count + " " + type + " component" + (same.size() == 1 ? "" : "s") +
-                                ": " + selector + " is not one of them");
+            fail(outer, kp,
+                 "\"" + o.name + "\" has " + count + " " + type + " component" + (same.size() == 1 ? "" : "s") + ": " +
+                     selector + " is not one of them");
         if (!index && same.size() > 1)
             fail(outer, kp,
                  "\"" + o.name + "\" has " + count + " " + type + " components: say which, " + type + "[0] to " + type +

@@ -42,7 +42,8 @@ public:
         if (ref.isNull()) return nullptr;
         if (ref.isString()) return resolvePath(ref.asString());
         if (ref.isObject()) {
-            if (const Value* t = ref.find("template"); t && t->isString() && ref.size() == 1) return findTemplate(t->asString());
+            if (const Value* t = ref.find("template"); t && t->isString() && ref.size() == 1)
+                return findTemplate(t->asString());
         }
         throw FieldError(std::string("expected an object reference (a path string or {\"template\": name}), got ") +
                          ref.typeName());

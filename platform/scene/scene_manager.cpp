@@ -34,7 +34,8 @@ std::optional<std::string> SceneManager::nameFor(int buildIndex) {
         if (entry.second == buildIndex) return name;
     if (content_)
         if (auto n = content_->sceneAt(buildIndex)) return n;
-    lastError_ = "scene with build index " + std::to_string(buildIndex) + " cannot be loaded: it is not in the build list";
+    lastError_ =
+        "scene with build index " + std::to_string(buildIndex) + " cannot be loaded: it is not in the build list";
     engine_.log().error(*lastError_);
     return std::nullopt;
 }

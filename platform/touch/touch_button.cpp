@@ -15,9 +15,8 @@ namespace {
 
 // In enumerator order; the assert keeps the table in step with InputButton.
 constexpr std::array<std::string_view, 18> kButtonNames = {
-    "Fire",   "Zoom",      "Use",      "Reload",     "Menu",       "Pause",
-    "BulletTime", "Jump",  "Crouch",   "Prone",      "Sprint",     "LeanLeft",
-    "LeanRight", "HoldBreath", "NextWeapon", "PreviousWeapon", "Melee", "Grenade"};
+    "Fire",  "Zoom",   "Use",      "Reload",    "Menu",       "Pause",      "BulletTime",     "Jump",  "Crouch",
+    "Prone", "Sprint", "LeanLeft", "LeanRight", "HoldBreath", "NextWeapon", "PreviousWeapon", "Melee", "Grenade"};
 static_assert(kButtonNames.size() == static_cast<std::size_t>(InputButton::Count),
               "every input button needs its scene name");
 
@@ -34,9 +33,7 @@ std::optional<InputButton> TouchButton::buttonFromName(std::string_view name) {
     return std::nullopt;
 }
 
-bool TouchButton::accepting() const {
-    return isActiveAndEnabled() && !TouchInputGate::inputBlocked(engine());
-}
+bool TouchButton::accepting() const { return isActiveAndEnabled() && !TouchInputGate::inputBlocked(engine()); }
 
 bool TouchButton::press() {
     if (held_ || !accepting()) return false;

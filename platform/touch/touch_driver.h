@@ -134,7 +134,7 @@ private:
         Ref<ScrollRect> view;
         Vec2 delta{0, 0};
         Vec2 moved{0, 0};
-        double start = 0;     // unscaled seconds
+        double start = 0;  // unscaled seconds
         double seconds = 0;
         bool finished = false;            // the last move is made
         std::uint64_t lastMoveFrame = 0;  // the frame that sees it

@@ -56,15 +56,16 @@ Vec3 Camera::worldToViewportPoint(const Vec3& world) const {
 Vec3 Camera::worldToScreenPoint(const Vec3& world) const { return viewportToScreenPoint(worldToViewportPoint(world)); }
 
 Vec3 Camera::viewportToWorldPoint(const Vec3& viewport) const {
-    const float halfHeight =
-        orthographic_ ? orthographicSize_ : viewport.z * std::tan(glm::radians(fieldOfView_) / 2);
+    const float halfHeight = orthographic_ ? orthographicSize_ : viewport.z * std::tan(glm::radians(fieldOfView_) / 2);
     const float halfWidth = halfHeight * aspect();
     const Vec3 local{(viewport.x - 0.5f) * 2 * halfWidth, (viewport.y - 0.5f) * 2 * halfHeight, viewport.z};
     const Transform& t = transform();
     return t.position() + t.rotation() * local;
 }
 
-Vec3 Camera::screenToWorldPoint(const Vec3& screen) const { return viewportToWorldPoint(screenToViewportPoint(screen)); }
+Vec3 Camera::screenToWorldPoint(const Vec3& screen) const {
+    return viewportToWorldPoint(screenToViewportPoint(screen));
+}
 
 Vec3 Camera::screenToViewportPoint(const Vec3& screen) const {
     const float w = static_cast<float>(std::max(pixelWidth(), 1));
@@ -76,7 +77,9 @@ Vec3 Camera::viewportToScreenPoint(const Vec3& viewport) const {
     return {viewport.x * static_cast<float>(pixelWidth()), viewport.y * static_cast<float>(pixelHeight()), viewport.z};
 }
 
-CameraRay Camera::screenPointToRay(const Vec3& screen) const { return viewportPointToRay(screenToViewportPoint(screen)); }
+CameraRay Camera::screenPointToRay(const Vec3& screen) const {
+    return viewportPointToRay(screenToViewportPoint(screen));
+}
 
 CameraRay Camera::viewportPointToRay(const Vec3& viewport) const {
     CameraRay ray;

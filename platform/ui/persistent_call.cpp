@@ -16,9 +16,7 @@ void FieldCodec<CallArgument>::read(const Value& v, CallArgument& out, ReadConte
                 throw FieldError("integer argument out of range");
             out.value = static_cast<int>(v.asInt());
             return;
-        case Value::Type::Number:
-            out.value = detail::readFloating<float>(v);
-            return;
+        case Value::Type::Number: out.value = detail::readFloating<float>(v); return;
         case Value::Type::String: out.value = v.asString(); return;
         default: throw FieldError(std::string("expected a boolean, number or string argument, got ") + v.typeName());
     }
@@ -31,7 +29,8 @@ void PersistentCall::describe(RecordBuilder<PersistentCall>& r) {
     r.field("argument", &PersistentCall::argument);
 }
 
-void invokePersistentCalls(const Component& sender, const std::vector<PersistentCall>& calls, const MessageArg& eventValue) {
+void invokePersistentCalls(const Component& sender, const std::vector<PersistentCall>& calls,
+                           const MessageArg& eventValue) {
     if (calls.empty()) return;
     Engine& engine = sender.engine();
     // The list is copied: a call may rebind the sender's event or destroy the sender.

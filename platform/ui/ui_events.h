@@ -22,15 +22,15 @@ class GameObject;
 struct TextChange {
     const Component* widget = nullptr;
     GameObject* object = nullptr;  ///< the widget's object
-    std::string path;  ///< the widget object's path ("Canvas/Gold")
-    std::string text;  ///< the new text
+    std::string path;              ///< the widget object's path ("Canvas/Gold")
+    std::string text;              ///< the new text
 };
 
 /// A button fired (it was interactable, active and enabled).
 struct ButtonClick {
     const Component* button = nullptr;
     GameObject* object = nullptr;  ///< the button's object
-    std::string path;  ///< the button object's path
+    std::string path;              ///< the button object's path
 };
 
 class UiEvents {

@@ -13,12 +13,27 @@ constexpr KeyBinding weapon(Key k, int n) { return {k, K::Weapon, InputButton::F
 constexpr KeyBinding move(Key k, float x, float y) { return {k, K::Move, InputButton::Fire, -1, {x, y}}; }
 
 constexpr std::array<KeyBinding, 22> kBindings = {{
-    move(Key::W, 0, 1), move(Key::S, 0, -1), move(Key::A, -1, 0), move(Key::D, 1, 0),
-    button(Key::R, InputButton::Reload), button(Key::E, InputButton::Use), button(Key::C, InputButton::Crouch),
-    button(Key::G, InputButton::Grenade), button(Key::B, InputButton::BulletTime), button(Key::Space, InputButton::Jump),
-    button(Key::Shift, InputButton::Sprint), button(Key::Escape, InputButton::Pause), button(Key::Tab, InputButton::Menu),
-    weapon(Key::Digit1, 1), weapon(Key::Digit2, 2), weapon(Key::Digit3, 3), weapon(Key::Digit4, 4),
-    weapon(Key::Digit5, 5), weapon(Key::Digit6, 6), weapon(Key::Digit7, 7), weapon(Key::Digit8, 8),
+    move(Key::W, 0, 1),
+    move(Key::S, 0, -1),
+    move(Key::A, -1, 0),
+    move(Key::D, 1, 0),
+    button(Key::R, InputButton::Reload),
+    button(Key::E, InputButton::Use),
+    button(Key::C, InputButton::Crouch),
+    button(Key::G, InputButton::Grenade),
+    button(Key::B, InputButton::BulletTime),
+    button(Key::Space, InputButton::Jump),
+    button(Key::Shift, InputButton::Sprint),
+    button(Key::Escape, InputButton::Pause),
+    button(Key::Tab, InputButton::Menu),
+    weapon(Key::Digit1, 1),
+    weapon(Key::Digit2, 2),
+    weapon(Key::Digit3, 3),
+    weapon(Key::Digit4, 4),
+    weapon(Key::Digit5, 5),
+    weapon(Key::Digit6, 6),
+    weapon(Key::Digit7, 7),
+    weapon(Key::Digit8, 8),
     weapon(Key::Digit9, 9),
 }};
 static_assert(kBindings.size() == static_cast<std::size_t>(Key::Count), "one binding per key");
@@ -91,8 +106,10 @@ void DesktopInput::applyTo(InputMapper& mapper, float lookSpeed, double stepSeco
     }
 
     // The axis that turns the view by the motion's degrees within one simulated frame.
-    const float perAxis = lookSpeed > 0 && stepSeconds > 0 ? degreesPerPixel / (lookSpeed * static_cast<float>(stepSeconds)) : 0;
-    const Vec2 look{std::clamp(mouseDelta_.x * perAxis, -1.0f, 1.0f), std::clamp(-mouseDelta_.y * perAxis, -1.0f, 1.0f)};
+    const float perAxis =
+        lookSpeed > 0 && stepSeconds > 0 ? degreesPerPixel / (lookSpeed * static_cast<float>(stepSeconds)) : 0;
+    const Vec2 look{std::clamp(mouseDelta_.x * perAxis, -1.0f, 1.0f),
+                    std::clamp(-mouseDelta_.y * perAxis, -1.0f, 1.0f)};
     mouseDelta_ = {0, 0};
     const bool moving = look.x != 0 || look.y != 0;
     if (moving || lookWritten_) mapper.setLookAxis(look);

@@ -27,8 +27,28 @@ namespace duskfall {
 
 /// The keys the game uses; the window maps its key codes onto these.
 enum class Key {
-    W, A, S, D, R, E, C, G, B, Space, Shift, Escape, Tab,
-    Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    W,
+    A,
+    S,
+    D,
+    R,
+    E,
+    C,
+    G,
+    B,
+    Space,
+    Shift,
+    Escape,
+    Tab,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
     Count
 };
 

@@ -74,7 +74,8 @@ void checkDisplay() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!driver || !*driver) && (!x11 || !*x11) && (!wayland || !*wayland))
-        throw WindowError("no display: neither DISPLAY nor WAYLAND_DISPLAY is set (run it on a desktop, or under xvfb-run)");
+        throw WindowError(
+            "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (run it on a desktop, or under xvfb-run)");
 }
 
 }  // namespace
@@ -277,7 +278,8 @@ struct DesktopWindow::Impl {
         size(dw, dh);
         const float sx = ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1;
         const float sy = wh > 0 ? static_cast<float>(dh) / static_cast<float>(wh) : 1;
-        return CanvasMapping::forWindow(dh, engine.screen()).toUi({static_cast<float>(x) * sx, static_cast<float>(y) * sy});
+        return CanvasMapping::forWindow(dh, engine.screen())
+            .toUi({static_cast<float>(x) * sx, static_cast<float>(y) * sy});
     }
 
     // --- Widgets under a free pointer ------------------------------------------------
@@ -374,8 +376,8 @@ struct DesktopWindow::Impl {
         SDL_GL_SwapWindow(window);
         const Display& d = Display::of(engine);
         if (options.realTime && d.vSyncCount() == 0) {
-            const double wait = FramePacer::waitAfterDraw(stats.drawMilliseconds / 1000 + seconds(WallClock::now() - start),
-                                                          d.targetFrameRate());
+            const double wait = FramePacer::waitAfterDraw(
+                stats.drawMilliseconds / 1000 + seconds(WallClock::now() - start), d.targetFrameRate());
             if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         }
     }
@@ -430,9 +432,10 @@ struct DesktopWindow::Impl {
         // GL counts rows from the bottom; pictures from the top.
         const std::size_t row = static_cast<std::size_t>(w) * 4;
         for (int y = 0; y < h / 2; ++y)
-            std::swap_ranges(image.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
-                             image.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
-                             image.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(h - 1 - y)));
+            std::swap_ranges(
+                image.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)),
+                image.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y + 1)),
+                image.pixels.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(h - 1 - y)));
         for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
         present();
         return image;

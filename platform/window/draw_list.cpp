@@ -14,8 +14,8 @@
 #include "platform/media/skinned_mesh_renderer.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/layers.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/layers.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/sphere_collider.h"
 #include "platform/ui/camera.h"
@@ -86,8 +86,12 @@ Color weaponColour(int number) {
     // A hue per weapon number, so a switch shows.
     const float h = static_cast<float>((number * 47) % 360) / 60.0f;
     const float x = 1 - std::abs(std::fmod(h, 2.0f) - 1);
-    const Vec3 rgb = h < 1 ? Vec3{1, x, 0} : h < 2 ? Vec3{x, 1, 0} : h < 3 ? Vec3{0, 1, x}
-                   : h < 4 ? Vec3{0, x, 1} : h < 5 ? Vec3{x, 0, 1} : Vec3{1, 0, x};
+    const Vec3 rgb = h < 1   ? Vec3{1, x, 0}
+                     : h < 2 ? Vec3{x, 1, 0}
+                     : h < 3 ? Vec3{0, 1, x}
+                     : h < 4 ? Vec3{0, x, 1}
+                     : h < 5 ? Vec3{x, 0, 1}
+                             : Vec3{1, 0, x};
     const Vec3 muted = Vec3{0.25f} + rgb * 0.45f;
     return {muted.x, muted.y, muted.z, 1};
 }
@@ -280,7 +284,8 @@ void DrawList::addNpc(const Component& c, int faction) {
     push(&c, 0, Shape::Cylinder, pose, translation({0, height / 2, 0}) * scaling({radius, straight, radius}));
     push(&c, 1, Shape::Sphere, pose, translation({0, radius, 0}) * scaling(Vec3{radius}));
     push(&c, 2, Shape::Sphere, pose, translation({0, height - radius, 0}) * scaling(Vec3{radius}));
-    push(&c, 3, Shape::Box, pose, translation({0, height * 0.85f, radius * 0.9f}) * scaling({radius * 0.7f, 0.12f, 0.3f}));
+    push(&c, 3, Shape::Box, pose,
+         translation({0, height * 0.85f, radius * 0.9f}) * scaling({radius * 0.7f, 0.12f, 0.3f}));
     if (items_[first].color.a < 0) {
         const NpcLook look = npcLook(npcKind(c), faction);
         for (std::size_t i = first; i < first + 3; ++i) items_[i].color = look.body;

@@ -61,7 +61,7 @@ struct DrawItem {
     Color color;
     /// What the item stands for (a component), matched from frame to frame.
     const void* key = nullptr;
-    int part = 0;  ///< which piece of a thing drawn in several
+    int part = 0;                        ///< which piece of a thing drawn in several
     const MeshCollider* mesh = nullptr;  ///< Shape::Mesh of a mesh collider
     const Mesh* meshAsset = nullptr;     ///< Shape::Mesh of a mesh renderer
     std::uint64_t meshVersion = 0;       ///< the mesh's version when gathered

@@ -101,7 +101,9 @@ struct GlyphAtlas::Face {
 };
 
 GlyphAtlas::GlyphAtlas(const FontFile& font, int pixelSize, int atlasSize)
-    : face_(std::make_unique<Face>()), pixelSize_(pixelSize), atlasSize_(atlasSize),
+    : face_(std::make_unique<Face>()),
+      pixelSize_(pixelSize),
+      atlasSize_(atlasSize),
       pixels_(static_cast<std::size_t>(atlasSize) * static_cast<std::size_t>(atlasSize), 0) {
     if (FT_Init_FreeType(&face_->library)) throw FontError("FreeType could not start");
     if (FT_New_Face(face_->library, font.path.c_str(), font.faceIndex, &face_->face))
@@ -138,15 +140,15 @@ GlyphAtlas::Glyph GlyphAtlas::render(char32_t codePoint) {
         rowHeight_ = 0;
     }
     if (penY_ + h + kGap > atlasSize_) {
-        if (!fullReported_) std::fprintf(stderr, "duskfall: the glyph atlas is full; further characters are not drawn\n");
+        if (!fullReported_)
+            std::fprintf(stderr, "duskfall: the glyph atlas is full; further characters are not drawn\n");
         fullReported_ = true;
         return g;
     }
     for (int row = 0; row < h; ++row)
         for (int col = 0; col < w; ++col)
             pixels_[static_cast<std::size_t>(penY_ + row) * static_cast<std::size_t>(atlasSize_) +
-                    static_cast<std::size_t>(penX_ + col)] =
-                slot->bitmap.buffer[row * slot->bitmap.pitch + col];
+                    static_cast<std::size_t>(penX_ + col)] = slot->bitmap.buffer[row * slot->bitmap.pitch + col];
     g.x = penX_;
     g.y = penY_;
     g.width = w;

@@ -50,7 +50,7 @@ std::vector<Vec3> sphereTriangles(int segments) {
                     t1 = pi * static_cast<float>(r + 1) / static_cast<float>(rings);
         for (int s = 0; s < segments; ++s) {
             const float p0 = 2 * pi * static_cast<float>(s) / static_cast<float>(segments),
-                    p1 = 2 * pi * static_cast<float>(s + 1) / static_cast<float>(segments);
+                        p1 = 2 * pi * static_cast<float>(s + 1) / static_cast<float>(segments);
             const Vec3 a = onSphere(t0, p0), b = onSphere(t0, p1), c = onSphere(t1, p1), d = onSphere(t1, p0);
             // From outside, going down a ring and along phi turns clockwise: reverse.
             if (r > 0) triangle(out, a, b, c);

@@ -1,9 +1,9 @@
 #include "platform/window/overlay.h"
 
 #include <SDL2/SDL.h>
-#include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
 
 #include <map>
 
@@ -103,8 +103,9 @@ void Overlay::draw(const FrameStats& stats) {
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(520, 620), ImGuiCond_FirstUseEver);
     ImGui::Begin("duskfall (F1)");
-    ImGui::Text("draw %.2f ms  step %.2f ms  %.0f drawings/s  frame %llu", stats.drawMilliseconds, stats.stepMilliseconds,
-                stats.drawsPerSecond, static_cast<unsigned long long>(engine_.time().frameCount()));
+    ImGui::Text("draw %.2f ms  step %.2f ms  %.0f drawings/s  frame %llu", stats.drawMilliseconds,
+                stats.stepMilliseconds, stats.drawsPerSecond,
+                static_cast<unsigned long long>(engine_.time().frameCount()));
     if (ImGui::CollapsingHeader("Objects")) {
         for (const auto& scene : engine_.loadedScenes()) {
             ImGui::PushID(scene.get());
@@ -124,11 +125,13 @@ void Overlay::draw(const FrameStats& stats) {
                 Component& c = npc->npcComponent();
                 ImGui::PushID(&c);
                 const Transform* target = npc->npcTarget();
-                if (ImGui::TreeNode("##npc", "%s  faction %d %s  target %s", c.gameObject().name().c_str(), npc->npcFaction(),
-                                    npcKind(c).c_str(), target ? target->gameObject().name().c_str() : "-")) {
+                if (ImGui::TreeNode("##npc", "%s  faction %d %s  target %s", c.gameObject().name().c_str(),
+                                    npc->npcFaction(), npcKind(c).c_str(),
+                                    target ? target->gameObject().name().c_str() : "-")) {
                     if (const auto* agent = c.gameObject().getComponent<NavMeshAgent>()) {
                         const Vec3 d = agent->destination();
-                        ImGui::Text("path to %.1f %.1f %.1f  %s%s", d.x, d.y, d.z, agent->hasPath() ? "following" : "no path",
+                        ImGui::Text("path to %.1f %.1f %.1f  %s%s", d.x, d.y, d.z,
+                                    agent->hasPath() ? "following" : "no path",
                                     agent->pathPending() ? ", planning" : "");
                     }
                     fields(c);

@@ -28,7 +28,8 @@ bool writeRows(png_structp png, png_infop info, std::FILE* f, const RgbaImage& i
     png_write_info(png, info);
     if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);  // drop the alpha byte on the way out
     for (int y = 0; y < image.height; ++y)
-        png_write_row(png, image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4);
+        png_write_row(png,
+                      image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4);
     png_write_end(png, nullptr);
     return true;
 }
@@ -57,7 +58,8 @@ bool readRows(png_structp png, std::uint8_t* pixels, int width, int height) {
 }  // namespace
 
 RgbaImage::Pixel RgbaImage::at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
 }
 

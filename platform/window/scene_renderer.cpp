@@ -62,7 +62,8 @@ GpuMesh upload(const std::vector<Vec3>& triangles) {
     glGenBuffers(1, &m.vbo);
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(Vec3)), triangles.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(Vec3)), triangles.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
     glBindVertexArray(0);
@@ -127,7 +128,7 @@ struct SceneRenderer::Gpu {
                 meshes.clear();
             }
             GpuMesh uploaded = upload(item.meshAsset ? meshTriangles(*item.meshAsset)
-                                                  : indexedTriangles(item.mesh->vertices(), item.mesh->triangles()));
+                                                     : indexedTriangles(item.mesh->vertices(), item.mesh->triangles()));
             uploaded.version = item.meshVersion;
             it = meshes.emplace(item.meshKey, uploaded).first;
         }

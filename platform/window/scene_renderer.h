@@ -1,8 +1,8 @@
 #pragma once
 // SceneRenderer: draws a DrawList: every shape flat shaded by one light from above
-// and the scene's ambient light (render_settings.h), fading into the fog with distance (the fog is the colour the view is cleared to),
-// then the player's weapon over it in view space. Needs a current OpenGL 3.3 core
-// context for its whole life.
+// and the scene's ambient light (render_settings.h), fading into the fog with distance (the fog is the colour the view
+// is cleared to), then the player's weapon over it in view space. Needs a current OpenGL 3.3 core context for its whole
+// life.
 //
 // Shapes are uploaded once: the unit cube, sphere and cylinder (rebuilt when the
 // quality level asks for other segment counts) and each mesh by its `meshKey`. A mesh

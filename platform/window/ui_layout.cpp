@@ -35,7 +35,8 @@ void UiLayout::gather(Engine& engine) {
     widgets_.clear();
     engine.forEachObject(
         [&](GameObject& o) {
-            if (const Canvas* c = o.getComponent<Canvas>(); c && c->enabled()) canvases_.push_back({&o, c->sortingOrder()});
+            if (const Canvas* c = o.getComponent<Canvas>(); c && c->enabled())
+                canvases_.push_back({&o, c->sortingOrder()});
         },
         false);
     std::stable_sort(canvases_.begin(), canvases_.end(),

@@ -132,9 +132,12 @@ UiRenderer::~UiRenderer() = default;
 
 void UiRenderer::rect(float x0, float y0, float x1, float y1, const Color& c) {
     const Color none{0, 0, 0, 0};
-    vertices_.insert(vertices_.end(), {{x0, y0, kNoUv, 0, c, none}, {x1, y0, kNoUv, 0, c, none},
-                                       {x1, y1, kNoUv, 0, c, none}, {x0, y0, kNoUv, 0, c, none},
-                                       {x1, y1, kNoUv, 0, c, none}, {x0, y1, kNoUv, 0, c, none}});
+    vertices_.insert(vertices_.end(), {{x0, y0, kNoUv, 0, c, none},
+                                       {x1, y0, kNoUv, 0, c, none},
+                                       {x1, y1, kNoUv, 0, c, none},
+                                       {x0, y0, kNoUv, 0, c, none},
+                                       {x1, y1, kNoUv, 0, c, none},
+                                       {x0, y1, kNoUv, 0, c, none}});
 }
 
 void UiRenderer::frame(float x0, float y0, float x1, float y1, float t, const Color& c) {
@@ -197,12 +200,16 @@ void UiRenderer::text(const std::string& utf8, float pixelHeight, float x0, floa
                 const float gx0 = pen + (g.bearingX - kPad) * scale, gy0 = baseline - (g.bearingY + kPad) * scale;
                 const float gx1 = gx0 + (static_cast<float>(g.width) + 2 * kPad) * scale;
                 const float gy1 = gy0 + (static_cast<float>(g.height) + 2 * kPad) * scale;
-                const float u0 = (static_cast<float>(g.x) - kPad) / atlasSize, v0 = (static_cast<float>(g.y) - kPad) / atlasSize;
+                const float u0 = (static_cast<float>(g.x) - kPad) / atlasSize,
+                            v0 = (static_cast<float>(g.y) - kPad) / atlasSize;
                 const float u1 = (static_cast<float>(g.x + g.width) + kPad) / atlasSize;
                 const float v1 = (static_cast<float>(g.y + g.height) + kPad) / atlasSize;
-                vertices_.insert(vertices_.end(), {{gx0, gy0, u0, v0, c, outline}, {gx1, gy0, u1, v0, c, outline},
-                                                   {gx1, gy1, u1, v1, c, outline}, {gx0, gy0, u0, v0, c, outline},
-                                                   {gx1, gy1, u1, v1, c, outline}, {gx0, gy1, u0, v1, c, outline}});
+                vertices_.insert(vertices_.end(), {{gx0, gy0, u0, v0, c, outline},
+                                                   {gx1, gy0, u1, v0, c, outline},
+                                                   {gx1, gy1, u1, v1, c, outline},
+                                                   {gx0, gy0, u0, v0, c, outline},
+                                                   {gx1, gy1, u1, v1, c, outline},
+                                                   {gx0, gy1, u0, v1, c, outline}});
             }
             pen += g.advance * scale;
         }
@@ -299,7 +306,8 @@ void UiRenderer::draw(const UiLayout& layout, const DrawList& world, float alpha
     glBindTexture(GL_TEXTURE_2D, g.texture);
     if (atlas_.changed()) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas_.size(), atlas_.size(), GL_RED, GL_UNSIGNED_BYTE, atlas_.pixels().data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas_.size(), atlas_.size(), GL_RED, GL_UNSIGNED_BYTE,
+                        atlas_.pixels().data());
         atlas_.markUploaded();
     }
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);

@@ -20,11 +20,12 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 TEST(SimScript, ActionsAreOrderedByTimeAndEqualTimesKeepFileOrder) {
-    const auto actions = parseScript("at 2 tap fire\n"
-                                     "# a comment\n"
-                                     "at 1e0 set Level 4\n"
-                                     "at 0.5 hold fire 0.25\n"
-                                     "at 1 click \"HUD/Win/Next Button\"\n");
+    const auto actions = parseScript(
+        "at 2 tap fire\n"
+        "# a comment\n"
+        "at 1e0 set Level 4\n"
+        "at 0.5 hold fire 0.25\n"
+        "at 1 click \"HUD/Win/Next Button\"\n");
     std::vector<std::string> order;
     for (const auto& a : actions) order.push_back(std::to_string(a.line) + ":" + a.verb);
     EXPECT_THAT(order, ElementsAre("4:hold", "3:set", "5:click", "1:tap"));
@@ -52,27 +53,34 @@ TEST_P(BadScriptLine, IsRefusedNamingTheLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BadScriptLine,
-    ::testing::Values(
-        // A time that is not a number would break the ordering: later actions never ran.
-        BadLine{"time_nan", "at nan tap fire", "expected a time in seconds (a number >= 0), got \"nan\""},
-        BadLine{"time_infinite", "at inf tap fire", "got \"inf\""},
-        BadLine{"time_negative", "at -1 tap fire", "got \"-1\""},
-        BadLine{"time_with_tail", "at 2xyz tap fire", "got \"2xyz\""},
-        BadLine{"hold_nan", "at 1 hold fire nan", "expected a hold time in seconds"},
-        BadLine{"set_beyond_int", "at 1 set Level 3000000000", "not a 32-bit integer"},
-        BadLine{"unclosed_quote", "at 1 click \"HUD", "unclosed quote"},
-        BadLine{"unknown_verb", "at 1 dance", "unknown action"}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BadScriptLine,
+                         ::testing::Values(
+                             // A time that is not a number would break the ordering: later actions never ran.
+                             BadLine{"time_nan", "at nan tap fire",
+                                     "expected a time in seconds (a number >= 0), got \"nan\""},
+                             BadLine{"time_infinite", "at inf tap fire", "got \"inf\""},
+                             BadLine{"time_negative", "at -1 tap fire", "got \"-1\""},
+                             BadLine{"time_with_tail", "at 2xyz tap fire", "got \"2xyz\""},
+                             BadLine{"hold_nan", "at 1 hold fire nan", "expected a hold time in seconds"},
+                             BadLine{"set_beyond_int", "at 1 set Level 3000000000", "not a 32-bit integer"},
+                             BadLine{"unclosed_quote", "at 1 click \"HUD", "unclosed quote"},
+                             BadLine{"unknown_verb", "at 1 dance", "unknown action"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(SimNumbers, SecondsAreFiniteAndNotNegative) {
     const struct {
         const char* text;
         std::optional<double> value;
-    } cases[] = {{"0", 0.0},         {"1.5", 1.5},         {"2e3", 2000.0},       {"nan", std::nullopt},
-                 {"inf", std::nullopt}, {"-5", std::nullopt}, {"2xyz", std::nullopt}, {"", std::nullopt},
-                 {" 1", std::nullopt}, {"1e400", std::nullopt}};
+    } cases[] = {{"0", 0.0},
+                 {"1.5", 1.5},
+                 {"2e3", 2000.0},
+                 {"nan", std::nullopt},
+                 {"inf", std::nullopt},
+                 {"-5", std::nullopt},
+                 {"2xyz", std::nullopt},
+                 {"", std::nullopt},
+                 {" 1", std::nullopt},
+                 {"1e400", std::nullopt}};
     for (const auto& c : cases) EXPECT_EQ(parseSeconds(c.text), c.value) << c.text;
 }
 

@@ -31,10 +31,11 @@ std::string kindOf(const Value& e) { return e.find("event")->asString(); }
 TEST(AiTraceRun, ASurvivalWavesDecisionsAreJsonLinesBesideAnUnchangedGame) {
     test::TempDir tmp{"duskfall-ai"};
     const fs::path& dir = tmp.path();
-    const test::BinaryRun plain = test::runDuskfall(std::string(kWave) + " --trace " + test::quoted(dir / "plain.jsonl"));
-    const test::BinaryRun traced = test::runDuskfall(std::string(kWave) + " --trace-ai --trace " +
-                                                     test::quoted(dir / "ai.jsonl") + " --dump-nav " +
-                                                     test::quoted(dir / "nav.svg"));
+    const test::BinaryRun plain =
+        test::runDuskfall(std::string(kWave) + " --trace " + test::quoted(dir / "plain.jsonl"));
+    const test::BinaryRun traced =
+        test::runDuskfall(std::string(kWave) + " --trace-ai --trace " + test::quoted(dir / "ai.jsonl") +
+                          " --dump-nav " + test::quoted(dir / "nav.svg"));
     ASSERT_EQ(traced.code, plain.code) << traced.out;
 
     std::vector<Value> withAi = events(dir / "ai.jsonl");

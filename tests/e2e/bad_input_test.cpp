@@ -17,12 +17,12 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
-using ::testing::Not;
 using duskfall::test::BinaryRun;
 using duskfall::test::quoted;
 using duskfall::test::readFile;
 using duskfall::test::writeFile;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 BinaryRun run(const std::string& args) { return duskfall::test::runDuskfall(args); }
 
@@ -150,8 +150,9 @@ TEST_F(BadInputTest, ReplayOfADeepOrDamagedTraceFailsWithOneLine) {
     } cases[] = {
         {"deep line", deep + "\n", ":1: not a trace event: line 1, column 257: nested more than 256"},
         {"event not a string", "{\"event\": 5}\n", "the first event is not a run event"},
-        {"frames beyond int", R"({"event":"run","scene":"Demo","seed":1,"frames":1e300,"seconds":-1,"until":"","script":"","content":""})"
-                              "\n",
+        {"frames beyond int",
+         R"({"event":"run","scene":"Demo","seed":1,"frames":1e300,"seconds":-1,"until":"","script":"","content":""})"
+         "\n",
          "damaged frame count"},
         {"set value of the wrong type",
          R"({"event":"run","scene":"Demo","seed":1,"frames":1,"seconds":-1,"until":"","script":"","content":"","set":[{"key":"Level","value":[1]}]})"

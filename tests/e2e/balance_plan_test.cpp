@@ -50,7 +50,9 @@ BalanceRow rowOf(const BalanceRun& run, const std::string& outcome, int score, d
 
 std::vector<BalanceRow> rowsOf(const BalancePlan& plan, const std::vector<std::size_t>& runs) {
     std::vector<BalanceRow> rows;
-    for (std::size_t i : runs) rows.push_back(rowOf(plan.run(i), i % 3 == 0 ? "win" : "loss", static_cast<int>(i) * 10, 20.0 + static_cast<double>(i)));
+    for (std::size_t i : runs)
+        rows.push_back(
+            rowOf(plan.run(i), i % 3 == 0 ? "win" : "loss", static_cast<int>(i) * 10, 20.0 + static_cast<double>(i)));
     return rows;
 }
 
@@ -107,7 +109,11 @@ TEST(BalancePlanTest, ShardSpecsReadTheBatchSchedulersVariables) {
     } cases[] = {
         {"2/4", {}, 2, 4, ""},
         {"0/1", {}, 0, 1, ""},
-        {"auto", {{"SLURM_ARRAY_TASK_ID", "5"}, {"SLURM_ARRAY_TASK_COUNT", "4"}, {"SLURM_ARRAY_TASK_MIN", "3"}}, 2, 4, ""},
+        {"auto",
+         {{"SLURM_ARRAY_TASK_ID", "5"}, {"SLURM_ARRAY_TASK_COUNT", "4"}, {"SLURM_ARRAY_TASK_MIN", "3"}},
+         2,
+         4,
+         ""},
         {"auto", {{"SLURM_ARRAY_TASK_ID", "1"}, {"SLURM_ARRAY_TASK_COUNT", "2"}}, 1, 2, ""},
         {"auto/8", {{"JOB_COMPLETION_INDEX", "7"}}, 7, 8, ""},
         {"auto/3", {{"SLURM_ARRAY_TASK_ID", "2"}}, 2, 3, ""},
@@ -314,7 +320,8 @@ TEST(BalanceReportTest, SummariesCountOutcomesPerModeMapAndLevel) {
     std::vector<BalanceRow> rows;
     const char* outcomes[] = {"win", "loss", "win", "timeout"};
     const double times[] = {10, 30, 20, 600};
-    for (std::size_t i = 0; i < 4; ++i) rows.push_back(rowOf(plan.run(i), outcomes[i], 100 * static_cast<int>(i), times[i]));
+    for (std::size_t i = 0; i < 4; ++i)
+        rows.push_back(rowOf(plan.run(i), outcomes[i], 100 * static_cast<int>(i), times[i]));
     rows[3].kills = -1;  // a level without a wave manager does not count toward the kills
     const std::vector<LevelSummary> s = summarise(rows);
     ASSERT_EQ(s.size(), 1u);

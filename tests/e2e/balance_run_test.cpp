@@ -76,7 +76,8 @@ TEST(BalanceRunTest, RowsAreTheSameOnOneThreadAndOnMany) {
 }
 
 TEST(BalanceRunTest, FourShardsThroughGnuParallelMergeIntoTheSingleRunsRows) {
-    if (std::system("parallel --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "GNU parallel is not installed (tools/setup)";
+    if (std::system("parallel --version >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "GNU parallel is not installed (tools/setup)";
     test::TempDir tmp{"duskfall-shards"};
     const fs::path& dir = tmp.path();
     const std::string plan = "--levels 1-2 --modes normal,survival --seeds 2 --cap 12";
@@ -91,8 +92,10 @@ TEST(BalanceRunTest, FourShardsThroughGnuParallelMergeIntoTheSingleRunsRows) {
                                " ::: 0 1 2 3 2>&1";
     ASSERT_EQ(std::system(shards.c_str()), 0);
     std::string files;
-    for (int i = 0; i < 4; ++i) files += " " + test::quoted(dir / "shards" / ("shard-" + std::to_string(i) + "-of-4.csv"));
-    const test::BinaryRun merged = test::runDuskfall("balance merge" + files + " --out " + test::quoted(dir / "merged"));
+    for (int i = 0; i < 4; ++i)
+        files += " " + test::quoted(dir / "shards" / ("shard-" + std::to_string(i) + "-of-4.csv"));
+    const test::BinaryRun merged =
+        test::runDuskfall("balance merge" + files + " --out " + test::quoted(dir / "merged"));
     ASSERT_EQ(merged.code, 0) << merged.out;
 
     const std::vector<std::string> expected = csvWithoutWall(dir / "single" / "runs.csv");

@@ -1,8 +1,8 @@
 // The duskfall command run as a process: exit codes, messages, and the files it
 // leaves behind.
 
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <array>
 #include <cstdio>
@@ -45,15 +45,17 @@ TEST_F(CliTest, SimRunsTheDemoSceneAndPrintsItsTrace) {
 
 TEST_F(CliTest, ScriptActionsThatFindNothingAreLoggedWithTheirLine) {
     // The demo scene has no player and no buttons: every input action fails, visibly.
-    write(dir / "s.txt", "at 0.1 set Level 4\n"
-                         "at 0.2 click \"Canvas/Nope\"\n"
-                         "at 0.3 tap nonsense\n"
-                         "at 0.4 aim \"Nobody\"\n");
+    write(dir / "s.txt",
+          "at 0.1 set Level 4\n"
+          "at 0.2 click \"Canvas/Nope\"\n"
+          "at 0.3 tap nonsense\n"
+          "at 0.4 aim \"Nobody\"\n");
     const RunResult r = run("sim --memory --scene Demo --seconds 1 --json --script " + quoted(dir / "s.txt"));
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find(R"("key":"Level","value":4)"), std::string::npos) << r.out;
-    for (const char* line : {R"(script line 2: click \"Canvas/Nope\": not found)", R"(script line 3: tap \"nonsense\": not found)",
-                             R"(script line 4: aim \"Nobody\": not found)"})
+    for (const char* line :
+         {R"(script line 2: click \"Canvas/Nope\": not found)", R"(script line 3: tap \"nonsense\": not found)",
+          R"(script line 4: aim \"Nobody\": not found)"})
         EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 }
 
@@ -118,7 +120,8 @@ TEST_F(CliTest, ADamagedStoreIsKeptAsideAndNamed) {
 
 TEST_F(CliTest, ReplayOfARecordedTracePassesAndAnEditedOneNamesTheEvent) {
     const fs::path trace = dir / "run.jsonl";
-    ASSERT_EQ(run("sim --memory --scene Demo --frames 4 --set Level=3 --set Map=1 --quiet --trace " + quoted(trace)).code, 0);
+    ASSERT_EQ(
+        run("sim --memory --scene Demo --frames 4 --set Level=3 --set Map=1 --quiet --trace " + quoted(trace)).code, 0);
     const RunResult same = run("sim --replay " + quoted(trace));
     EXPECT_EQ(same.code, 0) << same.out;
     EXPECT_NE(same.out.find("replay matches"), std::string::npos);

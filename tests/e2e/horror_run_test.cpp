@@ -26,7 +26,7 @@ RunPlan horror(const std::vector<ScriptAction>& choices, const std::string& scri
     p.scene = "Loading";
     p.seconds = seconds;
     p.until = "result";
-    p.sets = {set("Map", 12),        set("Level", 1),      set("Assault", 1), set("HorrorMorva", 1),
+    p.sets = {set("Map", 12),       set("Level", 1),      set("Assault", 1), set("HorrorMorva", 1),
               set("HorrorBots", 1), set("Difficulty", 1), set("Weapon", 5),  set("LevelUnlock", 1)};
     p.sets.insert(p.sets.end(), choices.begin(), choices.end());
     p.scriptText = script;
@@ -51,14 +51,18 @@ Value shownField(const Value& object, const std::string& type, const std::string
 TEST(HorrorRunTest, TheFiguresHuntTheChildAndTheSlenderFigureCarryTheTagsTheBarsAnswer) {
     for (const char* figure : {"Grandpa", "Redodered", "Nosferatu", "Spider", "SpiderMom", "MorvaRemake", "Morva"}) {
         SCOPED_TRACE(figure);
-        const Value o = parseJson(test::runDuskfall(std::string("scenes show ") + figure + " --json").out).find("objects")->asArray().at(0);
+        const Value o = parseJson(test::runDuskfall(std::string("scenes show ") + figure + " --json").out)
+                            .find("objects")
+                            ->asArray()
+                            .at(0);
         EXPECT_TRUE(shownField(o, "AI", "huntPlayer").asBool());
     }
     const Value kid = parseJson(test::runDuskfall("scenes show Kid --json").out).find("objects")->asArray().at(0);
     EXPECT_EQ(kid.find("tag")->asString(), "kid1");
     EXPECT_EQ(kid.find("children")->asArray().at(0).find("tag")->asString(), "kid");
     EXPECT_TRUE(shownField(kid, "AI", "ignoreFriendlyFire").asBool());
-    const Value slender = parseJson(test::runDuskfall("scenes show Slender --json").out).find("objects")->asArray().at(0);
+    const Value slender =
+        parseJson(test::runDuskfall("scenes show Slender --json").out).find("objects")->asArray().at(0);
     const auto& parts = slender.find("children")->asArray();
     EXPECT_EQ(parts.at(0).find("tag")->asString(), "Slender");
     const Value& bar = parts.at(1).find("children")->asArray().at(2);
@@ -83,7 +87,8 @@ TEST(HorrorRunTest, TheHorrorScreensChoicesAreTheCharactersTheMapBrings) {
     const InProcessRun r = InProcessRun::of(p);
     ASSERT_THAT(r.scenes(), ::testing::ElementsAre("Menu4", "Loading", "morvahouse"));
     EXPECT_EQ(r.writes("Difficulty").back(), 2);
-    for (const char* on : {"HorrorCharacters/Grandpa", "HorrorCharacters/SpiderMom"}) EXPECT_EQ(activations(r, on), 1) << on;
+    for (const char* on : {"HorrorCharacters/Grandpa", "HorrorCharacters/SpiderMom"})
+        EXPECT_EQ(activations(r, on), 1) << on;
     for (const char* off : {"HorrorCharacters/Morva", "HorrorCharacters/Slender", "HorrorCharacters/Nosferatu"})
         EXPECT_EQ(activations(r, off), 0) << off;
     int botsOff = 0;
@@ -92,10 +97,11 @@ TEST(HorrorRunTest, TheHorrorScreensChoicesAreTheCharactersTheMapBrings) {
 }
 
 TEST(HorrorRunTest, ShootingTheSlenderFigureFillsItsBarAndWritesSlender) {
-    const InProcessRun r = InProcessRun::of(horror({set("HorrorMorva", 0), set("HorrorSlender", 1), set("HorrorBots", 0)},
-                                                   "at 1.5 aim \"HorrorCharacters/Slender/SlenderMan\"\n"
-                                                   "at 2.5 hold fire 9\n",
-                                                   14));
+    const InProcessRun r =
+        InProcessRun::of(horror({set("HorrorMorva", 0), set("HorrorSlender", 1), set("HorrorBots", 0)},
+                                "at 1.5 aim \"HorrorCharacters/Slender/SlenderMan\"\n"
+                                "at 2.5 hold fire 9\n",
+                                14));
     EXPECT_EQ(activations(r, "HorrorCharacters/Slender"), 1);
     EXPECT_EQ(activations(r, "HorrorCharacters/Morva"), 0) << "a chosen figure: no Morva forced";
     EXPECT_EQ(r.writes("Slender"), std::vector<std::int64_t>{1}) << "written once: the figure is gone after";

@@ -51,8 +51,9 @@ protected:
 
 TEST_F(HostRun, CallsAndAnswersAreTracedAndTheRunReplays) {
     const fs::path trace = dir / "run.jsonl";
-    const BinaryRun r = runDuskfall(sim("--host " + quoted(dir / "host.txt") + " --script " + quoted(dir / "script.txt") +
-                                        " --set-clock 2024-02-03T23:00:00+08:00 --trace " + quoted(trace)));
+    const BinaryRun r =
+        runDuskfall(sim("--host " + quoted(dir / "host.txt") + " --script " + quoted(dir / "script.txt") +
+                        " --set-clock 2024-02-03T23:00:00+08:00 --trace " + quoted(trace)));
     ASSERT_EQ(r.code, 0) << r.out;
     for (const char* line : {
              "host-call method=SetGameName args=[\"Title\",\"setEmail\",\"-1\"]",
@@ -93,8 +94,10 @@ TEST_F(HostRun, UnusableHostScriptsAndClocksAreNamed) {
     };
     const Case cases[] = {
         {"a host script mistake", "on ShowAD_JL reply ADSS\n", "", "host.txt:1: usage: on METHOD reply OBJECT"},
-        {"a clock without its offset", "", "--set-clock 2024-02-04T10:00:00", "--set-clock 2024-02-04T10:00:00: expected"},
-        {"a clock in the script", "", "--script " + quoted(dir / "bad.txt"), "bad.txt:1: clock 2024-13-01T00:00:00Z: no such date"},
+        {"a clock without its offset", "", "--set-clock 2024-02-04T10:00:00",
+         "--set-clock 2024-02-04T10:00:00: expected"},
+        {"a clock in the script", "", "--script " + quoted(dir / "bad.txt"),
+         "bad.txt:1: clock 2024-13-01T00:00:00Z: no such date"},
     };
     writeFile(dir / "bad.txt", "at 1 clock 2024-13-01T00:00:00Z\n");
     for (const Case& c : cases) {

@@ -33,7 +33,9 @@ std::vector<std::string> levelScenes() {
     return scenes;
 }
 
-fs::path sceneFile(const std::string& scene) { return fs::path(DUSKFALL_SOURCE_DIR) / "content/scenes" / (scene + ".json"); }
+fs::path sceneFile(const std::string& scene) {
+    return fs::path(DUSKFALL_SOURCE_DIR) / "content/scenes" / (scene + ".json");
+}
 
 TEST(LevelContent, EveryLevelSceneIsBuiltShownAndDumpedAsALevel) {
     const std::string buildList = test::readFile(fs::path(DUSKFALL_SOURCE_DIR) / "content/build.json");
@@ -51,9 +53,9 @@ TEST(LevelContent, EveryLevelSceneIsBuiltShownAndDumpedAsALevel) {
 
         // Booted straight into the scene, the enemy groups switched on.
         const fs::path svg = tmp.path() / (scene + ".svg");
-        const test::BinaryRun run = test::runDuskfall("sim --memory --quiet --scene " + scene +
-                                                      " --set Easy=1 --set Robot=1 --set Alien=1 --seconds 2 --dump-nav " +
-                                                      test::quoted(svg));
+        const test::BinaryRun run =
+            test::runDuskfall("sim --memory --quiet --scene " + scene +
+                              " --set Easy=1 --set Robot=1 --set Alien=1 --seconds 2 --dump-nav " + test::quoted(svg));
         ASSERT_EQ(run.code, 0) << run.out;
         const std::string top = test::readFile(svg);
         EXPECT_TRUE(contains(top, "fill=\"#9cc3e6\"")) << "no navigation mesh";
@@ -93,7 +95,9 @@ TEST(LevelContent, NoTwoLevelScenesShareSixLines) {
             const std::string here = scene + ".json:" + std::to_string(lines[i].second);
             if (!own.insert(run).second) continue;  // a file may repeat itself (rows of a table)
             const auto [at, fresh] = seen.emplace(run, here);
-            if (!fresh) ADD_FAILURE() << here << " repeats " << at->second << " (from \"" << run.front() << "\"): share the block as a prefab";
+            if (!fresh)
+                ADD_FAILURE() << here << " repeats " << at->second << " (from \"" << run.front()
+                              << "\"): share the block as a prefab";
         }
     }
 }
@@ -123,21 +127,27 @@ struct Shown {
 TEST(LevelContent, EachNpcKindIsAPrefabWithItsFlagsHitZonesAndParts) {
     struct Kind {
         const char* prefab;
-        const char* flag;      ///< the brain's kind flag, or "" for the zombie
+        const char* flag;  ///< the brain's kind flag, or "" for the zombie
         int faction;
-        bool robotDamage;      ///< CharacterDamage's own robot flag: plain damage
-        bool hitZones;         ///< head, chest and legs zones pointing at the brain
-        bool lifeBarSecond;    ///< the floating health bar is the second child, its fill second
+        bool robotDamage;    ///< CharacterDamage's own robot flag: plain damage
+        bool hitZones;       ///< head, chest and legs zones pointing at the brain
+        bool lifeBarSecond;  ///< the floating health bar is the second child, its fill second
     };
     const Kind kinds[] = {
-        {"Zombie", "", 3, false, true, false},     {"Robot", "robot", 3, true, true, false},
-        {"Alien", "alien", 3, false, true, false}, {"Morva", "morva", 3, false, true, true},
-        {"Swat", "swat", 2, false, true, true},    {"Brian", "brian", 1, false, false, false},
+        {"Zombie", "", 3, false, true, false},
+        {"Robot", "robot", 3, true, true, false},
+        {"Alien", "alien", 3, false, true, false},
+        {"Morva", "morva", 3, false, true, true},
+        {"Swat", "swat", 2, false, true, true},
+        {"Brian", "brian", 1, false, false, false},
         {"GolfCart", "golfcar", 0, true, false, false},
         // The horror map's figures and its child (a bystander of no side).
-        {"MorvaRemake", "morva", 3, false, true, true}, {"Grandpa", "", 3, false, true, false},
-        {"Redodered", "", 3, false, true, false},      {"Nosferatu", "", 3, false, true, false},
-        {"Spider", "", 3, false, true, false},         {"SpiderMom", "", 3, false, true, false},
+        {"MorvaRemake", "morva", 3, false, true, true},
+        {"Grandpa", "", 3, false, true, false},
+        {"Redodered", "", 3, false, true, false},
+        {"Nosferatu", "", 3, false, true, false},
+        {"Spider", "", 3, false, true, false},
+        {"SpiderMom", "", 3, false, true, false},
         {"Kid", "", 0, false, false, false},
     };
     for (const Kind& k : kinds) {

@@ -104,7 +104,7 @@ TEST_F(LevelRunTest, AScriptedWinOnLevelNineUnlocksElevenAndNextOpensOffice) {
     std::ofstream(dir / "win.txt") << "at 4 set GoldLevel 100000\n"
                                       "at 8 click \"HUD/Win/NextButton\"\n";
     const BinaryRun r = duskfall(house(9) + " --set LevelUnlock=9 --set playads2=1 --script " + path("win.txt") +
-                           " --until scene:Office --seconds 12 --trace " + path("run.jsonl"));
+                                 " --until scene:Office --seconds 12 --trace " + path("run.jsonl"));
     EXPECT_EQ(r.code, 0) << r.out;
     EXPECT_TRUE(contains(r.out, "stopped by until")) << r.out;
     const std::string trace = readFile(dir / "run.jsonl");
@@ -152,7 +152,7 @@ TEST_F(LevelRunTest, NextAfterASurvivalWaveOrANonStopDayOpensTheRandomMapItDraws
             SCOPED_TRACE(std::string(c.mode) + " seed " + std::to_string(seed));
             const std::string name = std::string(c.mode) + std::to_string(seed) + ".jsonl";
             const BinaryRun r = duskfall(house(1) + c.keys + " --set playads2=1 --seed " + std::to_string(seed) +
-                                   " --script " + path("win.txt") + " --seconds 11 --trace " + path(name));
+                                         " --script " + path("win.txt") + " --seconds 11 --trace " + path(name));
             EXPECT_EQ(r.code, 0) << r.out;
             const std::string trace = readFile(dir / name);
             const NextScene next = nextScene(trace);
@@ -170,8 +170,8 @@ TEST_F(LevelRunTest, NextAfterASurvivalWaveOrANonStopDayOpensTheRandomMapItDraws
 
 TEST_F(LevelRunTest, TheSameSeedGivesTheSameTraceAndAnotherSeedAnotherOne) {
     auto traceOf = [&](int seed, const std::string& name) {
-        const BinaryRun r = duskfall(house(2) + " --autopilot --seconds 40 --seed " + std::to_string(seed) + " --trace " +
-                               path(name));
+        const BinaryRun r =
+            duskfall(house(2) + " --autopilot --seconds 40 --seed " + std::to_string(seed) + " --trace " + path(name));
         EXPECT_TRUE(r.code == 0 || r.code == 3) << r.out;
         return readFile(dir / name);
     };

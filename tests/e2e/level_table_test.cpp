@@ -26,14 +26,14 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Row {
-    const char* name;   ///< test name
+    const char* name;  ///< test name
     int map;
     const char* scene;  ///< the level scene the map opens
     int level;
-    const char* keys;   ///< what the menus write for the mode (and the map screen's enemy choice)
-    int target;         ///< "Gold" written at level start
-    const char* hud;    ///< the HUD's target line as the trace shows it (JSON-escaped)
-    bool hurts;         ///< the player can be hurt and killed
+    const char* keys;  ///< what the menus write for the mode (and the map screen's enemy choice)
+    int target;        ///< "Gold" written at level start
+    const char* hud;   ///< the HUD's target line as the trace shows it (JSON-escaped)
+    bool hurts;        ///< the player can be hurt and killed
 };
 
 // Normal play starts each location at its first level; the map screen switches the
@@ -123,8 +123,8 @@ TEST_P(LevelTable, PlaysFromLoadingToTheResult) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const fs::path file = tmp.path() / ("run" + std::to_string(seed) + ".jsonl");
         const test::BinaryRun r = test::runDuskfall(
-            "sim --memory --quiet --scene Loading --set Map=" + std::to_string(row.map) + " --set Level=" +
-            std::to_string(row.level) + row.keys + " --autopilot --until result --seconds " +
+            "sim --memory --quiet --scene Loading --set Map=" + std::to_string(row.map) +
+            " --set Level=" + std::to_string(row.level) + row.keys + " --autopilot --until result --seconds " +
             std::to_string(kCapSeconds) + " --seed " + std::to_string(seed) + " --trace " + test::quoted(file));
         ASSERT_TRUE(r.code == 0 || r.code == 3) << r.out;
         const std::string trace = test::readFile(file);
@@ -132,8 +132,8 @@ TEST_P(LevelTable, PlaysFromLoadingToTheResult) {
         EXPECT_TRUE(contains(trace, std::string(R"("event":"scene","name":")") + row.scene + "\""))
             << "the level scene never opened";
         EXPECT_TRUE(contains(trace, R"("event":"store","key":"Gold","value":)" + std::to_string(row.target) + "}"));
-        EXPECT_TRUE(contains(trace, std::string(R"("object":"TouchRig/ControlPanel/Goldtext2","text":")") + row.hud +
-                                        "\""))
+        EXPECT_TRUE(
+            contains(trace, std::string(R"("object":"TouchRig/ControlPanel/Goldtext2","text":")") + row.hud + "\""))
             << "the target line";
         EXPECT_TRUE(contains(r.out, "stopped by until")) << "no result within the cap: " << r.out;
         const bool won = contains(r.out, "outcome win");

@@ -72,7 +72,8 @@ struct RunTrace {
         for (std::size_t i = static_cast<std::size_t>(from) + 1; i < events.size(); ++i) {
             const Value& e = events[i];
             if (frame(e) != f || kind(e) == "scene" || kind(e) == "click") break;
-            if (kind(e) == "store" && e.find("value")->isInt()) out.emplace_back(e.find("key")->asString(), e.find("value")->asInt());
+            if (kind(e) == "store" && e.find("value")->isInt())
+                out.emplace_back(e.find("key")->asString(), e.find("value")->asInt());
         }
         return out;
     }
@@ -90,7 +91,8 @@ struct RunTrace {
             --first;
         for (int i = first; i < at; ++i) {
             const Value& e = events[static_cast<std::size_t>(i)];
-            if (kind(e) == "store" && e.find("value")->isInt()) out.emplace_back(e.find("key")->asString(), e.find("value")->asInt());
+            if (kind(e) == "store" && e.find("value")->isInt())
+                out.emplace_back(e.find("key")->asString(), e.find("value")->asInt());
         }
         return out;
     }
@@ -108,39 +110,40 @@ protected:
 
     /// Runs the script from the title screen on a new player's store.
     RunTrace play(const std::string& name, const std::string& script, double seconds, int seed = 1,
-               const std::string& options = "") {
+                  const std::string& options = "") {
         const fs::path scriptFile = tmp.path() / (name + ".txt");
         const fs::path traceFile = tmp.path() / (name + ".jsonl");
         test::writeFile(scriptFile, script);
         // The title, past the publisher's screens that come first in the build list.
         const std::string from = options.find("--scene") == std::string::npos ? " --scene Title" : "";
-        const test::BinaryRun r = test::runDuskfall("sim --memory --quiet" + from + " --seed " + std::to_string(seed) + " --seconds " +
-                                                    std::to_string(seconds) + " --script " + test::quoted(scriptFile) +
-                                                    " --trace " + test::quoted(traceFile) + options);
+        const test::BinaryRun r =
+            test::runDuskfall("sim --memory --quiet" + from + " --seed " + std::to_string(seed) + " --seconds " +
+                              std::to_string(seconds) + " --script " + test::quoted(scriptFile) + " --trace " +
+                              test::quoted(traceFile) + options);
         EXPECT_EQ(r.code, 0) << r.out;
         return RunTrace::read(traceFile);
     }
     int click(const RunTrace& t, const std::string& object) { return t.indexOf("click", "object", object); }
 };
 
-const Writes listA{{"Easy1", 0},    {"Robot1", 0},      {"Morva1", 0},       {"Alien1", 0},      {"Robot", 0},
-                   {"Easy", 0},     {"Morva", 0},       {"Alien", 0},        {"EndLevel", 0},    {"FREEMODE", 0},
+const Writes listA{{"Easy1", 0},       {"Robot1", 0},       {"Morva1", 0},     {"Alien1", 0},   {"Robot", 0},
+                   {"Easy", 0},        {"Morva", 0},        {"Alien", 0},      {"EndLevel", 0}, {"FREEMODE", 0},
                    {"NonStopMode", 0}, {"SurvivalMode", 0}, {"Morvanumber", 0}};
-const Writes listB{{"Easy1", 0},    {"Robot1", 0},      {"Morva1", 0},       {"Alien1", 0},      {"EndLevel", 0},
+const Writes listB{{"Easy1", 0},    {"Robot1", 0},      {"Morva1", 0},       {"Alien1", 0},     {"EndLevel", 0},
                    {"FREEMODE", 0}, {"NonStopMode", 0}, {"SurvivalMode", 0}, {"Morvanumber", 0}};
 /// What a menu scene's creation writes once the first run is behind it.
-const Writes menuStart{{"playgameRate", 1}, {"playgame", 1},    {"playads2", 1},    {"Playlevel2", 0},
-                       {"EndLevel", 0},     {"FREEMODE", 0},    {"NonStopMode", 0}, {"SurvivalMode", 0},
-                       {"Morvanumber", 0},  {"Easy1", 0},       {"Robot1", 0},      {"Morva1", 0},
+const Writes menuStart{{"playgameRate", 1}, {"playgame", 1}, {"playads2", 1},    {"Playlevel2", 0},
+                       {"EndLevel", 0},     {"FREEMODE", 0}, {"NonStopMode", 0}, {"SurvivalMode", 0},
+                       {"Morvanumber", 0},  {"Easy1", 0},    {"Robot1", 0},      {"Morva1", 0},
                        {"Alien1", 0},       {"Assault", 0}};
-const Writes mainMenuDefaults{{"touch", 0},           {"Rocketmode", 0},      {"Minigunmode", 0},
-                              {"HorrorMorva", 1},     {"HorrorGrandpa", 0},   {"HorrorRedodered", 0},
-                              {"HorrorNosferatu", 0}, {"HorrorSlender", 0},   {"HorrorSpider", 0},
+const Writes mainMenuDefaults{{"touch", 0},           {"Rocketmode", 0},        {"Minigunmode", 0},
+                              {"HorrorMorva", 1},     {"HorrorGrandpa", 0},     {"HorrorRedodered", 0},
+                              {"HorrorNosferatu", 0}, {"HorrorSlender", 0},     {"HorrorSpider", 0},
                               {"HorrorSpiderMom", 0}, {"HorrorMorvaRemake", 0}, {"Difficulty", 1},
                               {"HorrorBots", 1}};
-const Writes backFromTheLevel{{"ExitMenu", 1},    {"EndLevel", 0}, {"FREEMODE", 0}, {"NonStopMode", 0},
-                              {"SurvivalMode", 0}, {"Morvanumber", 0}, {"Easy1", 0}, {"Robot1", 0},
-                              {"Morva1", 0}};
+const Writes backFromTheLevel{{"ExitMenu", 1},    {"EndLevel", 0},     {"FREEMODE", 0},
+                              {"NonStopMode", 0}, {"SurvivalMode", 0}, {"Morvanumber", 0},
+                              {"Easy1", 0},       {"Robot1", 0},       {"Morva1", 0}};
 
 Writes joined(std::initializer_list<Writes> parts) {
     Writes out;
@@ -157,13 +160,13 @@ Writes mainMenuStart(const Writes& firstRun = {}) {
 
 TEST_F(MenuFlowTest, ANewPlayerPlaysHouseLevelOneFromTheTitleAndComesBack) {
     const RunTrace t = play("normal",
-                         "at 0.5 click \"Canvas/PlayButton\"\n"
-                         "at 3 click \"Canvas/NormalButton\"\n"
-                         "at 3.5 click \"Canvas/HouseButton\"\n"
-                         "at 4 click \"Canvas/Scroll View/Content/Level1\"\n"
-                         "at 8 set GoldLevel 100000\n"
-                         "at 11 click \"HUD/Win/BackButton\"\n",
-                         14);
+                            "at 0.5 click \"Canvas/PlayButton\"\n"
+                            "at 3 click \"Canvas/NormalButton\"\n"
+                            "at 3.5 click \"Canvas/HouseButton\"\n"
+                            "at 4 click \"Canvas/Scroll View/Content/Level1\"\n"
+                            "at 8 set GoldLevel 100000\n"
+                            "at 11 click \"HUD/Win/BackButton\"\n",
+                            14);
     EXPECT_THAT(t.scenes(), ElementsAreArray({"Title", "Menuselect", "Menu", "Levels", "Loading", "House", "Loading",
                                               "Menuselect"}));
     // The title's start-up, on an empty store: the focus, then its per-launch keys.
@@ -172,8 +175,8 @@ TEST_F(MenuFlowTest, ANewPlayerPlaysHouseLevelOneFromTheTitleAndComesBack) {
     EXPECT_THAT(t.writesAfter(click(t, "Canvas/PlayButton")), ElementsAreArray(Writes{{"playsub", 1}}));
     // The first menu adopts the music and sets the new player up.
     EXPECT_THAT(t.creationWritesOf("Menuselect"),
-                ElementsAreArray(joined({{{"musicenable", 1}},
-                                         mainMenuStart({{"LevelUnlock", 1}, {"FirstRun", 1}, {"Easy", 0}})})));
+                ElementsAreArray(
+                    joined({{{"musicenable", 1}}, mainMenuStart({{"LevelUnlock", 1}, {"FirstRun", 1}, {"Easy", 0}})})));
     EXPECT_THAT(t.writesAfter(click(t, "Canvas/NormalButton")), ElementsAreArray(Writes{}));
     EXPECT_THAT(t.creationWritesOf("Menu"), ElementsAreArray(menuStart));
     EXPECT_THAT(t.writesAfter(click(t, "Canvas/HouseButton")),
@@ -189,7 +192,8 @@ TEST_F(MenuFlowTest, ANewPlayerPlaysHouseLevelOneFromTheTitleAndComesBack) {
     // One music object for the whole run.
     int adopted = 0;
     for (const Value& e : t.events)
-        if (RunTrace::kind(e) == "store" && e.find("key")->asString() == "musicenable" && e.find("value")->asInt() == 1) ++adopted;
+        if (RunTrace::kind(e) == "store" && e.find("key")->asString() == "musicenable" && e.find("value")->asInt() == 1)
+            ++adopted;
     EXPECT_EQ(adopted, 1);
 }
 
@@ -204,24 +208,56 @@ TEST_F(MenuFlowTest, EveryOtherModeGoesAsFarAsItsLevelScenesExist) {
         int map;           // -1: drawn from 0..5
     };
     const Case cases[] = {
-        {"assault", "AssaultButton", listA, "Menu2", "BunkerButton",
-         {{"Level", 1}, {"EndLevel", 0}, {"ExitMenu", 0}, {"Assault", 1}, {"Map", 6}}, 6},
-        {"total destruction", "TotalDestructionButton", listB, "Menu3", "BankButton",
-         {{"Level", 1}, {"EndLevel", 0}, {"ExitMenu", 0}, {"Assault", 1}, {"Map", 9}}, 9},
-        {"horror", "HorrorButton", listA, "Menu4", "MorvaHouseButton",
-         {{"Level", 1}, {"EndLevel", 0}, {"ExitMenu", 0}, {"Assault", 1}, {"Map", 12}}, 12},
-        {"non-stop", "NonStopButton", {{"Level", 1}, {"ExitMenu", 0}, {"EndLevel", 0}, {"NonStopMode", 1}}, nullptr,
-         nullptr, {}, -1},
-        {"survival", "SurvivalButton",
-         {{"Level", 1}, {"ExitMenu", 0}, {"EndLevel", 0}, {"SurvivalMode", 1}, {"Easy1", 1}, {"Robot1", 1}, {"Morva1", 1},
+        {"assault",
+         "AssaultButton",
+         listA,
+         "Menu2",
+         "BunkerButton",
+         {{"Level", 1}, {"EndLevel", 0}, {"ExitMenu", 0}, {"Assault", 1}, {"Map", 6}},
+         6},
+        {"total destruction",
+         "TotalDestructionButton",
+         listB,
+         "Menu3",
+         "BankButton",
+         {{"Level", 1}, {"EndLevel", 0}, {"ExitMenu", 0}, {"Assault", 1}, {"Map", 9}},
+         9},
+        {"horror",
+         "HorrorButton",
+         listA,
+         "Menu4",
+         "MorvaHouseButton",
+         {{"Level", 1}, {"EndLevel", 0}, {"ExitMenu", 0}, {"Assault", 1}, {"Map", 12}},
+         12},
+        {"non-stop",
+         "NonStopButton",
+         {{"Level", 1}, {"ExitMenu", 0}, {"EndLevel", 0}, {"NonStopMode", 1}},
+         nullptr,
+         nullptr,
+         {},
+         -1},
+        {"survival",
+         "SurvivalButton",
+         {{"Level", 1},
+          {"ExitMenu", 0},
+          {"EndLevel", 0},
+          {"SurvivalMode", 1},
+          {"Easy1", 1},
+          {"Robot1", 1},
+          {"Morva1", 1},
           {"Alien1", 1}},
-         nullptr, nullptr, {}, -1},
+         nullptr,
+         nullptr,
+         {},
+         -1},
     };
-    const char* const levelScenes[] = {"House", "Office", "Supermarket", "Cafeteria", "Gallery",      "urban",     "bunker",
-                                       "cementery", "space", "totalbank", "totalpirates", "totalwestern", "morvahouse"};
+    const char* const levelScenes[] = {"House",        "Office",       "Supermarket", "Cafeteria", "Gallery",
+                                       "urban",        "bunker",       "cementery",   "space",     "totalbank",
+                                       "totalpirates", "totalwestern", "morvahouse"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string script = "at 0.5 click \"Canvas/PlayButton\"\nat 3 click \"Canvas/" + std::string(c.modeButton) + "\"\n";
+        std::string script =
+            "at 0.5 click \"Canvas/PlayButton\"\nat 3 click \"Canvas/" + std::string(c.modeButton) + "\"\n";
         if (c.mapButton) script += "at 3.5 click \"Canvas/" + std::string(c.mapButton) + "\"\n";
         // The win's second of bullet time holds the back button's second of delay: 12 s
         // leaves room after it also for the modes that pass a map screen first.
@@ -259,14 +295,14 @@ TEST_F(MenuFlowTest, EveryOtherModeGoesAsFarAsItsLevelScenesExist) {
 TEST_F(MenuFlowTest, AFreeModeLevelAsksFirstAndTheWaitOverlayBlocksInput) {
     // Level 10 of a new player is locked, so the store opens it first.
     const RunTrace t = play("free",
-                         "at 0.5 click \"Canvas/PlayButton\"\n"
-                         "at 3 click \"Canvas/NormalButton\"\n"
-                         "at 3.2 set LevelUnlock 11\n"
-                         "at 3.5 click \"Canvas/HouseButton\"\n"
-                         "at 4 click \"Canvas/Scroll View/Content/Level10\"\n"
-                         "at 4.5 click \"Canvas/FreeModePanel/PlayButton\"\n"
-                         "at 4.5 click \"Canvas/BackButton\"\n",
-                         6);
+                            "at 0.5 click \"Canvas/PlayButton\"\n"
+                            "at 3 click \"Canvas/NormalButton\"\n"
+                            "at 3.2 set LevelUnlock 11\n"
+                            "at 3.5 click \"Canvas/HouseButton\"\n"
+                            "at 4 click \"Canvas/Scroll View/Content/Level10\"\n"
+                            "at 4.5 click \"Canvas/FreeModePanel/PlayButton\"\n"
+                            "at 4.5 click \"Canvas/BackButton\"\n",
+                            6);
     EXPECT_THAT(t.writesAfter(click(t, "Canvas/Scroll View/Content/Level10")),
                 ElementsAreArray(Writes{{"Level", 10}, {"FREEMODE", 1}}));
     const int caption = t.indexOf("text", "object", "Canvas/FreeModePanel/Caption");
@@ -288,9 +324,11 @@ TEST_F(MenuFlowTest, TheModeOptionsTakeEffectInTheLevelAndTheVisitOnesEndAtTheMa
         script += "at " + std::to_string(at + 0.1) + " click \"Canvas/Purchaser/Select" + mode + "/OnButton\"\n";
         at += 0.2;
     }
-    script += "at 1.2 click \"Canvas/Scroll View/Content/Level1\"\nat 5 set GoldLevel 100000\n"
-              "at 8 click \"HUD/Win/BackButton\"\n";
-    const RunTrace t = play("options", script, 10, 1, " --scene Levels --set Map=0 --set FirstRun=1 --set LevelUnlock=1");
+    script +=
+        "at 1.2 click \"Canvas/Scroll View/Content/Level1\"\nat 5 set GoldLevel 100000\n"
+        "at 8 click \"HUD/Win/BackButton\"\n";
+    const RunTrace t =
+        play("options", script, 10, 1, " --scene Levels --set Map=0 --set FirstRun=1 --set LevelUnlock=1");
     for (const char* key : {"Rocketmode", "Minigunmode", "touch", "Bloodmode"})
         EXPECT_GE(t.indexOf("store", "key", key), 0) << key;
     // Each mode's "on" mark replaces its offer.
@@ -304,7 +342,8 @@ TEST_F(MenuFlowTest, TheModeOptionsTakeEffectInTheLevelAndTheVisitOnesEndAtTheMa
     EXPECT_GT(t.indexOf("activated", "object", "TouchRig/ControlPanel/WeaponButton13"), loading);
     EXPECT_GT(t.indexOf("deactivated", "object", "TouchRig/ControlPanel/ReloadButton"), loading);
     // The main menu ends the visit's options; blood mode stays.
-    EXPECT_THAT(t.creationWritesOf("Menuselect"), ::testing::IsSupersetOf(Writes{{"touch", 0}, {"Rocketmode", 0}, {"Minigunmode", 0}}));
+    EXPECT_THAT(t.creationWritesOf("Menuselect"),
+                ::testing::IsSupersetOf(Writes{{"touch", 0}, {"Rocketmode", 0}, {"Minigunmode", 0}}));
     for (const Value& e : t.events)
         if (RunTrace::kind(e) == "store" && e.find("key")->asString() == "Bloodmode") {
             EXPECT_EQ(e.find("value")->asInt(), 1);
@@ -328,7 +367,8 @@ class StripReader : public FrameHost {
 public:
     float x = 1e9f;
     void runEnded(Engine& engine) override {
-        if (GameObject* content = engine.find("Canvas/Scroll View/Content")) x = content->getComponent<RectTransform>()->anchoredPosition().x;
+        if (GameObject* content = engine.find("Canvas/Scroll View/Content"))
+            x = content->getComponent<RectTransform>()->anchoredPosition().x;
     }
 };
 
@@ -347,7 +387,8 @@ TEST_F(MenuFlowTest, AScriptSwipesTheCarouselWhichSnapsToTheNearestLevel) {
     EXPECT_NEAR(strip.x, -1600, 0.5);
     bool reported = false;
     for (const Value& e : trace.events())
-        if (e.find("event")->asString() == "log" && e.find("text")->asString() == "script line 2: drag \"Nope\": not found")
+        if (e.find("event")->asString() == "log" &&
+            e.find("text")->asString() == "script line 2: drag \"Nope\": not found")
             reported = true;
     EXPECT_TRUE(reported);
 }

@@ -56,7 +56,8 @@ std::string dayClock(int day) {
 }
 
 std::string claimScript(int slot) {
-    return "at 0.5 click \"AdMore/签到/主签到/Day" + std::to_string(slot) + "/guang\"\n"
+    return "at 0.5 click \"AdMore/签到/主签到/Day" + std::to_string(slot) +
+           "/guang\"\n"
            "at 1 click \"AdMore/签到/领取/单倍领取\"\n";
 }
 
@@ -67,7 +68,7 @@ TEST_F(PublisherRun, AWeekOfSignInsPaysEachDayAndStartsANewCycle) {
         int date;
         int slot;
         int coins;
-    } days[] = {{10, 1, 5},  {11, 2, 15}, {12, 3, 30},  {13, 4, 50}, {14, 5, 75},
+    } days[] = {{10, 1, 5},   {11, 2, 15},  {12, 3, 30},  {13, 4, 50}, {14, 5, 75},
                 {15, 6, 105}, {16, 7, 140}, {17, 1, 145}, {20, 2, 155}};
     for (const auto& d : days) {
         SCOPED_TRACE("June " + std::to_string(d.date));

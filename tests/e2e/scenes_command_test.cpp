@@ -71,13 +71,16 @@ TEST_F(ScenesCommandTest, WarningsFailTheCheckOnlyWhenStrict) {
     // The loading screen loads the level scenes by "Map" and looks for the menus' music.
     const fs::path content = tmp.path() / "loading-only";
     test::writeFile(content / "build.json", R"({"scenes": ["Loading"]})");
-    test::writeFile(content / "scenes/Loading.json", R"({"objects": [{"name": "L", "components": [{"type": "Loading"}]}]})");
+    test::writeFile(content / "scenes/Loading.json",
+                    R"({"objects": [{"name": "L", "components": [{"type": "Loading"}]}]})");
     const BinaryRun lenient = test::runDuskfall("scenes check " + quoted(content));
     EXPECT_EQ(lenient.code, 0) << lenient.out;
     EXPECT_TRUE(contains(lenient.out, "warning: ")) << lenient.out;
-    EXPECT_TRUE(contains(lenient.out, "scene \"House\" is not in build.json; loaded by Loading in Loading (when \"Map\" = 0)"))
+    EXPECT_TRUE(
+        contains(lenient.out, "scene \"House\" is not in build.json; loaded by Loading in Loading (when \"Map\" = 0)"))
         << lenient.out;
-    EXPECT_TRUE(contains(lenient.out, "looks up \"music\", an object kept across loads, but no scene of the build list makes one"))
+    EXPECT_TRUE(contains(lenient.out,
+                         "looks up \"music\", an object kept across loads, but no scene of the build list makes one"))
         << lenient.out;
     const BinaryRun strict = test::runDuskfall("scenes check --strict " + quoted(content));
     EXPECT_EQ(strict.code, 1) << strict.out;
@@ -109,7 +112,8 @@ TEST_F(ScenesCommandTest, ACopyOfHouseLackingANameAComponentLooksUpFailsNamingIt
 TEST_F(ScenesCommandTest, ShowPrintsTheExpandedTreeAndWhereEachValueCameFrom) {
     const BinaryRun r = test::runDuskfall("scenes show House --path ZombiesWest/ZombieSofa");
     ASSERT_EQ(r.code, 0) << r.out;
-    for (const char* line : {"ZombieSofa  (instance of Zombie)", "AI", "Head"}) EXPECT_TRUE(contains(r.out, line)) << line << r.out;
+    for (const char* line : {"ZombieSofa  (instance of Zombie)", "AI", "Head"})
+        EXPECT_TRUE(contains(r.out, line)) << line << r.out;
     auto lineWith = [&](const std::string& part) {
         const auto at = r.out.find(part);
         if (at == std::string::npos) return std::string();

@@ -24,7 +24,8 @@ RunPlan shopPlan(int gold, const std::string& script, double seconds) {
     RunPlan p;
     p.scene = "Weapons";
     p.seconds = seconds;
-    p.sets = {set("Gold", gold), set("Map", 0), set("Level", 1), set("LevelUnlock", 1), set("FirstRun", 1), set("Easy", 1)};
+    p.sets = {set("Gold", gold),     set("Map", 0),      set("Level", 1),
+              set("LevelUnlock", 1), set("FirstRun", 1), set("Easy", 1)};
     p.scriptText = script;
     return p;
 }
@@ -55,7 +56,8 @@ TEST(ShopRunTest, AScriptsLoadoutIsWhatTheLevelStartsWithUpgradesIncluded) {
     // The shop's prices, then the level start writing its target over the gold.
     const auto gold = r.writes("Gold");
     ASSERT_GE(gold.size(), 6u);
-    EXPECT_THAT(std::vector<std::int64_t>(gold.begin(), gold.begin() + 6), ::testing::ElementsAre(7000, 5000, 4700, 4400, 400, 700));
+    EXPECT_THAT(std::vector<std::int64_t>(gold.begin(), gold.begin() + 6),
+                ::testing::ElementsAre(7000, 5000, 4700, 4400, 400, 700));
     EXPECT_THAT(r.writes("ShotgunDamage"), ::testing::ElementsAre(5, 10));
     EXPECT_EQ(r.writes("Weapon"), std::vector<std::int64_t>{3});
     EXPECT_EQ(r.writes("Weapon2"), std::vector<std::int64_t>{9});
@@ -76,11 +78,11 @@ TEST(ShopRunTest, AScriptsLoadoutIsWhatTheLevelStartsWithUpgradesIncluded) {
 
 TEST(ShopRunTest, NinetyNineGoldBuysNothingThatCostsAHundred) {
     const InProcessRun r = InProcessRun::of(shopPlan(99,
-                                   "at 0.1 click \"Canvas/M1911AmmoButton\"\n"
-                                   "at 0.2 click \"Canvas/M1911Select\"\n"
-                                   "at 0.6 click \"Canvas/KnifeDamageButton\"\n"
-                                   "at 0.7 click \"Canvas/BowAmmoButton\"\n",
-                                   1));
+                                                     "at 0.1 click \"Canvas/M1911AmmoButton\"\n"
+                                                     "at 0.2 click \"Canvas/M1911Select\"\n"
+                                                     "at 0.6 click \"Canvas/KnifeDamageButton\"\n"
+                                                     "at 0.7 click \"Canvas/BowAmmoButton\"\n",
+                                                     1));
     EXPECT_TRUE(r.writes("M1911Ammo").empty());
     EXPECT_TRUE(r.writes("KnifeDamage").empty());
     EXPECT_TRUE(r.writes("BowAmmo").empty());
@@ -92,14 +94,14 @@ TEST(ShopRunTest, NinetyNineGoldBuysNothingThatCostsAHundred) {
 TEST(ShopRunTest, AStoredNegativeGoldShowsZeroAndRefusesEveryPurchase) {
     std::string script;
     double at = 0.1;
-    const char* const page1[] = {"M1911AmmoButton", "M1911DamageButton", "ShotgunAmmoButton", "ShotgunDamageButton",
-                                 "MP5AmmoButton",   "MP5DamageButton",   "AK47AmmoButton",    "AK47DamageButton",
-                                 "M4AmmoButton",    "M4DamageButton",    "SniperAmmoButton",  "SniperDamageButton",
-                                 "BuyShotgunButton", "BuyMP5Button",     "BuyAK47Button",     "BuyM4Button",
-                                 "BuySniperButton", "BuySoldierButton"};
-    const char* const page2[] = {"KnifeDamageButton", "BowAmmoButton",   "BowDamageButton", "KatanaDamageButton",
+    const char* const page1[] = {"M1911AmmoButton",  "M1911DamageButton", "ShotgunAmmoButton", "ShotgunDamageButton",
+                                 "MP5AmmoButton",    "MP5DamageButton",   "AK47AmmoButton",    "AK47DamageButton",
+                                 "M4AmmoButton",     "M4DamageButton",    "SniperAmmoButton",  "SniperDamageButton",
+                                 "BuyShotgunButton", "BuyMP5Button",      "BuyAK47Button",     "BuyM4Button",
+                                 "BuySniperButton",  "BuySoldierButton"};
+    const char* const page2[] = {"KnifeDamageButton", "BowAmmoButton",       "BowDamageButton",    "KatanaDamageButton",
                                  "GrenadeAmmoButton", "GrenadeDamageButton", "ShieldDamageButton", "BuyBowButton",
-                                 "BuyKatanaButton",   "BuyGrenadeButton", "BuyShieldButton", "BuySoldierButton"};
+                                 "BuyKatanaButton",   "BuyGrenadeButton",    "BuyShieldButton",    "BuySoldierButton"};
     auto line = [&](const std::string& what) {
         script += "at " + std::to_string(at) + " " + what + "\n";
         at += 0.05;
@@ -159,8 +161,8 @@ RunPlan houseLevel(double seconds, const std::string& script) {
 
 TEST(ShopRunTest, APausedLevelStopsItsClockCountdownAndNpcsUntilContinue) {
     const InProcessRun r = InProcessRun::of(houseLevel(14,
-                                     "at 6 tap pause\n"
-                                     "at 11 click \"HUD/PauseMenu/Screen/Main/ContinueButton\"\n"));
+                                                       "at 6 tap pause\n"
+                                                       "at 11 click \"HUD/PauseMenu/Screen/Main/ContinueButton\"\n"));
     const int paused = r.indexOf("activated", "object", "HUD/PauseMenu/Screen");
     const int continued = r.indexOf("click", "object", "HUD/PauseMenu/Screen/Main/ContinueButton");
     ASSERT_GE(paused, 0);
@@ -181,9 +183,9 @@ TEST(ShopRunTest, APausedLevelStopsItsClockCountdownAndNpcsUntilContinue) {
 
 TEST(ShopRunTest, BackToTheMenuFromThePauseAsksFirstAndGoesThroughLoading) {
     const InProcessRun r = InProcessRun::of(houseLevel(12,
-                                     "at 6 tap pause\n"
-                                     "at 7 click \"HUD/PauseMenu/Screen/Main/MenuButton\"\n"
-                                     "at 8 click \"HUD/PauseMenu/Screen/NoBack/YesButton\"\n"));
+                                                       "at 6 tap pause\n"
+                                                       "at 7 click \"HUD/PauseMenu/Screen/Main/MenuButton\"\n"
+                                                       "at 8 click \"HUD/PauseMenu/Screen/NoBack/YesButton\"\n"));
     const int asked = r.indexOf("activated", "object", "HUD/PauseMenu/Screen/NoBack");
     const int yes = r.indexOf("click", "object", "HUD/PauseMenu/Screen/NoBack/YesButton");
     ASSERT_GE(asked, 0);

@@ -68,10 +68,16 @@ TEST(StateHashTest, EachKindOfChangeMovesTheHashAndIsNamed) {
         void (*change)(SmallWorld&);
         std::vector<std::string> named;
     } cases[] = {
-        {"a moved object", [](SmallWorld& w) { w.a->transform().setLocalPosition({0, 1, 0}); }, {"Room/Lamp Transform.localPosition"}},
+        {"a moved object",
+         [](SmallWorld& w) {
+             w.a->transform().setLocalPosition({0, 1, 0});
+         },
+         {"Room/Lamp Transform.localPosition"}},
         {"a field", [](SmallWorld& w) { w.source->setVolume(0.25f); }, {"Room/Lamp#2 AudioSource.volume"}},
         {"a switched-off object", [](SmallWorld& w) { w.b->setActive(false); }, {"Room/Lamp#2 GameObject.active"}},
-        {"a disabled component", [](SmallWorld& w) { w.source->setEnabled(false); }, {"Room/Lamp#2 AudioSource.enabled"}},
+        {"a disabled component",
+         [](SmallWorld& w) { w.source->setEnabled(false); },
+         {"Room/Lamp#2 AudioSource.enabled"}},
         {"a store write", [](SmallWorld& w) { w.engine.prefs().setInt("Level", 4); }, {"(store) .Level"}},
         {"a random draw", [](SmallWorld& w) { (void)w.engine.random().value(); }, {"(random) .state"}},
         {"a new layer", [](SmallWorld& w) { w.a->setLayer(13); }, {"Room/Lamp GameObject.layer"}},
@@ -109,7 +115,8 @@ TEST_F(ReplayDivergenceTest, AFieldChangedWithoutAnEventIsFoundAtItsFrameAndName
     // House level 1 with the autopilot, a world hash every 30 frames.
     const test::BinaryRun recorded = test::runDuskfall(
         "sim --memory --quiet --scene Loading --set Map=0 --set Level=1 --set Easy=1 --autopilot --frames 900 "
-        "--trace-state 30 --trace " + path("run.jsonl"));
+        "--trace-state 30 --trace " +
+        path("run.jsonl"));
     ASSERT_EQ(recorded.code, 0) << recorded.out;
     const test::BinaryRun same = test::runDuskfall("sim --replay " + path("run.jsonl"));
     EXPECT_EQ(same.code, 0) << same.out;
@@ -118,11 +125,13 @@ TEST_F(ReplayDivergenceTest, AFieldChangedWithoutAnEventIsFoundAtItsFrameAndName
     // At 3 s (frame 180) a zombie that has not met the player yet is left with one hit
     // point: nothing shows until it is shot much later.
     test::writeFile(dir / "inject.txt", "at 3 field \"ZombiesEast/ZombieBedroom\" CharacterDamage.hitPoints 1\n");
-    const test::BinaryRun changed = test::runDuskfall("sim --replay " + path("run.jsonl") + " --script " + path("inject.txt"));
+    const test::BinaryRun changed =
+        test::runDuskfall("sim --replay " + path("run.jsonl") + " --script " + path("inject.txt"));
     EXPECT_EQ(changed.code, 1) << changed.out;
     EXPECT_NE(changed.out.find("state differs first at frame 210 "), std::string::npos) << changed.out;
     EXPECT_NE(changed.out.find("1 entries differ"), std::string::npos) << changed.out;
-    EXPECT_NE(changed.out.find("ZombiesEast/ZombieBedroom CharacterDamage.hitPoints: 100000.0 -> 1.0"), std::string::npos)
+    EXPECT_NE(changed.out.find("ZombiesEast/ZombieBedroom CharacterDamage.hitPoints: 100000.0 -> 1.0"),
+              std::string::npos)
         << changed.out;
     // The first event to differ comes later, if at all.
     const std::size_t event = changed.out.find("replay differs at event");
@@ -145,9 +154,11 @@ TEST_F(ReplayDivergenceTest, ScriptFieldWritesThatCannotBeDoneAreLogged) {
                     "at 0.1 field \"ZombiesWest/ZombieSofa\" AI.noSuchField 2\n"
                     "at 0.1 field \"ZombiesWest/ZombieSofa\" AI.walkSpeed fast\n"
                     "at 0.1 field \"ZombiesWest/ZombieSofa\" AI.walkSpeed \"fast\"\n");
-    const test::BinaryRun r = test::runDuskfall("sim --memory --json --scene House --frames 12 --script " + path("s.txt"));
+    const test::BinaryRun r =
+        test::runDuskfall("sim --memory --json --scene House --frames 12 --script " + path("s.txt"));
     ASSERT_EQ(r.code, 0) << r.out;
-    for (const char* line : {R"(script line 1: field \"Nobody\": not found)", R"(line 2: field \"ZombiesWest/ZombieSofa\": no component NoSuch)",
+    for (const char* line : {R"(script line 1: field \"Nobody\": not found)",
+                             R"(line 2: field \"ZombiesWest/ZombieSofa\": no component NoSuch)",
                              "line 3: field \\\"ZombiesWest/ZombieSofa\\\": class AI has no field noSuchField",
                              "line 4: field \\\"ZombiesWest/ZombieSofa\\\": value fast is not JSON",
                              "line 5: field \\\"ZombiesWest/ZombieSofa\\\": expected a number, got string"})

@@ -51,7 +51,8 @@ public:
             widgets.push_back(w.rect);
             if (w.kind != UiWidget::Kind::Text) continue;
             const auto* t = static_cast<const Text*>(w.component);
-            if (!t->text().empty()) texts.push_back({t->gameObject().transform().path(), t->text(), w.rect, t->color()});
+            if (!t->text().empty())
+                texts.push_back({t->gameObject().transform().path(), t->text(), w.rect, t->color()});
         }
     }
 };
@@ -66,7 +67,9 @@ TextCollector headlessScreen(SimOptions o) {
 }
 
 int distance(const RgbaImage::Pixel& p, const Color& c) {
-    auto d = [](std::uint8_t v, float f) { return std::abs(static_cast<int>(v) - static_cast<int>(std::lround(f * 255))); };
+    auto d = [](std::uint8_t v, float f) {
+        return std::abs(static_cast<int>(v) - static_cast<int>(std::lround(f * 255)));
+    };
     return std::max({d(p.r, c.r), d(p.g, c.g), d(p.b, c.b)});
 }
 
@@ -130,7 +133,8 @@ TEST_F(WindowTest, ScreenshotsShowTheTextsWhereTheWidgetsAreAndTheLevelBelowTheH
     for (const ScreenCase& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path png = dir / (std::string(c.level ? "level" : c.scene) + ".png");
-        const test::BinaryRun r = test::runDuskfall("play --hidden " + runArgs(c) + " --screenshot " + test::quoted(png));
+        const test::BinaryRun r =
+            test::runDuskfall("play --hidden " + runArgs(c) + " --screenshot " + test::quoted(png));
         ASSERT_EQ(r.code, 0) << r.out;
         const RgbaImage shot = readPng(png);
         ASSERT_EQ(shot.width, 1280);
@@ -170,8 +174,9 @@ TEST_F(WindowTest, ScreenshotsShowTheTextsWhereTheWidgetsAreAndTheLevelBelowTheH
 
 TEST_F(WindowTest, AScriptedWindowRunTracesExactlyAsTheHeadlessRun) {
     test::writeFile(dir / "fight.txt", "at 1.3 hold fire 1\nat 2.5 tap reload\nat 2.8 tap jump\nat 3 hold fire 0.5\n");
-    const std::string run = "--memory --seed 7 --scene Loading --set Map=0 --set Level=1 --set Easy=1 --seconds 4 --script " +
-                            path("fight.txt");
+    const std::string run =
+        "--memory --seed 7 --scene Loading --set Map=0 --set Level=1 --set Easy=1 --seconds 4 --script " +
+        path("fight.txt");
     const test::BinaryRun sim = test::runDuskfall("sim --quiet " + run + " --trace " + path("sim.jsonl"));
     ASSERT_EQ(sim.code, 0) << sim.out;
     const test::BinaryRun play = test::runDuskfall("play --hidden " + run + " --trace " + path("play.jsonl"));

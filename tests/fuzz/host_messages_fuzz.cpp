@@ -34,12 +34,8 @@ struct Target {
     const char* method;
 };
 constexpr Target kKnown[] = {
-    {"ADSS", "RVCallBack"},
-    {"Title", "setEmail"},
-    {"OrbixEventByAndMgr", "orbixSetOrbixEvent"},
-    {"Trigger", "UEInveke"},
-    {"Reward", "Show_JL"},
-    {"Reward", "ShowYS"},
+    {"ADSS", "RVCallBack"},  {"Title", "setEmail"}, {"OrbixEventByAndMgr", "orbixSetOrbixEvent"},
+    {"Trigger", "UEInveke"}, {"Reward", "Show_JL"}, {"Reward", "ShowYS"},
 };
 
 std::vector<std::string_view> split(std::string_view s, char sep) {
@@ -99,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         hidden = false;
         host.post(answerOf(line));
         engine.step();
-        if (wasActive && !title->activeSelf() && !hidden) std::abort();  // only "-1" hides
+        if (wasActive && !title->activeSelf() && !hidden) std::abort();              // only "-1" hides
         if (engine.prefs().getInt(keys::Total_Cash) != 500 * rewards) std::abort();  // 500 an answer
     }
     return 0;

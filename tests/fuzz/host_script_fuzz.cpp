@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     for (const HostRule& r : rules)
-        if (!std::isfinite(r.after) || r.after < 0 || !std::isfinite(r.late) || r.late < 0 || r.method.empty()) std::abort();
+        if (!std::isfinite(r.after) || r.after < 0 || !std::isfinite(r.late) || r.late < 0 || r.method.empty())
+            std::abort();
     ScriptedHost host(rules);
     Sink sink;
     for (const HostRule& r : rules) host.call({r.method, {"Caller", "answer", "-1"}, 1.0}, sink);

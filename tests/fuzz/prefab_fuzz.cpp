@@ -28,8 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SceneBuildOptions options;
         options.lenientSceneReferences = true;
         buildExpandedScene(*engine, scene, expanded, options);
-    } catch (const ContentError&) {
-    }
+    } catch (const ContentError&) {}
     engine->unloadScene(scene);
     return 0;
 }

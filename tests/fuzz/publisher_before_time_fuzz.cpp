@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const BeforeTime read = readBeforeTime(before, now);
     if (read.kind == BeforeTime::Kind::Stamp &&
-        (read.millis > now || read.millis < 0 || !std::all_of(before.begin(), before.end(), [](char c) { return c >= '0' && c <= '9'; })))
+        (read.millis > now || read.millis < 0 ||
+         !std::all_of(before.begin(), before.end(), [](char c) { return c >= '0' && c <= '9'; })))
         std::abort();
     if ((read.kind == BeforeTime::Kind::Unset) != before.empty()) std::abort();
 

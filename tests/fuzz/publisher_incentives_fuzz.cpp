@@ -23,16 +23,21 @@ using namespace duskfall;
 namespace {
 
 const char* const kButtons[] = {
-    "AdMore/主页/金币/金币激励",   "AdMore/主页/体力/体力激励",  "AdMore/主页/OpenSignIn",
-    "AdMore/主页/OpenWheel",      "AdMore/主页/OpenStamina",    "AdMore/签到/主签到/Day1/guang",
-    "AdMore/签到/主签到/Day2/guang", "AdMore/签到/主签到/Day3/guang", "AdMore/签到/主签到/Day4/guang",
-    "AdMore/签到/主签到/Day5/guang", "AdMore/签到/主签到/Day6/guang", "AdMore/签到/主签到/Day7/guang",
-    "AdMore/签到/领取/双倍领取",   "AdMore/签到/领取/单倍领取",  "AdMore/签到/签到成功/OK",
-    "AdMore/签到/Close",          "AdMore/抽奖/主抽奖/领取",    "AdMore/抽奖/主抽奖/关闭",
-    "AdMore/抽奖/领取/双倍领取",   "AdMore/抽奖/领取/单倍领取",  "AdMore/抽奖/领取成功/OK",
-    "AdMore/体力/Panel/视频体力",  "AdMore/体力/Panel/金币体力", "AdMore/体力/获得体力/OK",
-    "AdMore/体力/Panel/Close",    "AdMore/金币不足/金币激励",   "AdMore/金币不足/Close",
-    "AdMore/体力/Panel/Top/返回首页", "EyeRest/EyeRestButton",   "EyeRest/Rest/Continue",
+    "AdMore/主页/金币/金币激励",     "AdMore/主页/体力/体力激励",
+    "AdMore/主页/OpenSignIn",        "AdMore/主页/OpenWheel",
+    "AdMore/主页/OpenStamina",       "AdMore/签到/主签到/Day1/guang",
+    "AdMore/签到/主签到/Day2/guang", "AdMore/签到/主签到/Day3/guang",
+    "AdMore/签到/主签到/Day4/guang", "AdMore/签到/主签到/Day5/guang",
+    "AdMore/签到/主签到/Day6/guang", "AdMore/签到/主签到/Day7/guang",
+    "AdMore/签到/领取/双倍领取",     "AdMore/签到/领取/单倍领取",
+    "AdMore/签到/签到成功/OK",       "AdMore/签到/Close",
+    "AdMore/抽奖/主抽奖/领取",       "AdMore/抽奖/主抽奖/关闭",
+    "AdMore/抽奖/领取/双倍领取",     "AdMore/抽奖/领取/单倍领取",
+    "AdMore/抽奖/领取成功/OK",       "AdMore/体力/Panel/视频体力",
+    "AdMore/体力/Panel/金币体力",    "AdMore/体力/获得体力/OK",
+    "AdMore/体力/Panel/Close",       "AdMore/金币不足/金币激励",
+    "AdMore/金币不足/Close",         "AdMore/体力/Panel/Top/返回首页",
+    "EyeRest/EyeRestButton",         "EyeRest/Rest/Continue",
 };
 
 int segmentAt(double z) {

@@ -35,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const RunPlan back = RunPlan::fromValue(parseJson(toJson(plan.toValue(store))), again);
         if (back.seed != plan.seed || back.frames != plan.frames || back.sets.size() != plan.sets.size()) std::abort();
     } catch (const CommandError&) {
-    } catch (const ScriptError&) {
-    }
+    } catch (const ScriptError&) {}
     return 0;
 }

@@ -20,8 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Scene& scene = engine->createScene("Fuzzed");
     try {
         buildScene(*engine, scene, document, "Fuzzed.json", &engine->scenes().prefabs());
-    } catch (const ContentError&) {
-    }
+    } catch (const ContentError&) {}
     engine->unloadScene(scene);
     return 0;
 }

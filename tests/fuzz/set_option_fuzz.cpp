@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const ScriptAction a = parseSetOption(option);
         if (a.target.empty() || option.find('=') == std::string::npos) std::abort();
-    } catch (const ScriptError&) {
-    }
+    } catch (const ScriptError&) {}
     return 0;
 }

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fs::remove_all(folder);
     fs::create_directories(folder);
     const fs::path file = folder / "prefs.db";
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     try {
         OpenedStore opened = openPreferenceStore(file, DamagedStorePolicy::StartEmpty);
         PreferenceStore& store = *opened.store;
@@ -28,7 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         opened.store.reset();
         SqlitePreferenceStore reopened(file);
         if (reopened.getInt("Level") != 7 || reopened.getString("beforeTime") != "123") std::abort();
-    } catch (const PreferenceStoreError&) {
-    }
+    } catch (const PreferenceStoreError&) {}
     return 0;
 }

@@ -63,7 +63,9 @@ struct Ack {
     std::int32_t counter;
 };
 
-std::string intKey(int writer, std::int32_t counter) { return "w" + std::to_string(writer) + ".k" + std::to_string(counter % 8); }
+std::string intKey(int writer, std::int32_t counter) {
+    return "w" + std::to_string(writer) + ".k" + std::to_string(counter % 8);
+}
 std::string stringKey(int writer) { return "w" + std::to_string(writer) + ".s"; }
 
 /// The writer process: raises counters for ever, reporting each write done.
@@ -121,7 +123,8 @@ void check(const fs::path& file, const std::vector<Ack>& acks, Totals& totals) {
             std::int32_t stored = -1;
             if (value && value->kind == duskfall::PrefValue::Kind::Int) stored = value->intValue;
             if (value && value->kind == duskfall::PrefValue::Kind::String)
-                std::from_chars(value->stringValue.data(), value->stringValue.data() + value->stringValue.size(), stored);
+                std::from_chars(value->stringValue.data(), value->stringValue.data() + value->stringValue.size(),
+                                stored);
             if (stored < counter) {
                 ++totals.lost;
                 std::fprintf(stderr, "lost: %s acknowledged %d, stored %d\n", key.c_str(), counter, stored);
@@ -248,7 +251,9 @@ int main(int argc, char** argv) {
     if (ownDir) o.dir = fs::temp_directory_path() / ("duskfall-store-kill-" + std::to_string(::getpid()));
     fs::create_directories(o.dir);
     std::mt19937_64 random(o.seed);
-    auto delay = [&](int maxMicros) { return std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxMicros)(random)); };
+    auto delay = [&](int maxMicros) {
+        return std::chrono::microseconds(std::uniform_int_distribution<int>(0, maxMicros)(random));
+    };
 
     Totals totals;
     const fs::path shared = o.dir / "prefs.db";
@@ -272,7 +277,8 @@ int main(int argc, char** argv) {
         }
     }
     for (const auto& [mode, kills] : totals.killsByMode)
-        std::printf("  %-26s %6ld kills, %7ld acknowledged writes\n", mode.c_str(), kills, totals.acknowledgedByMode[mode]);
+        std::printf("  %-26s %6ld kills, %7ld acknowledged writes\n", mode.c_str(), kills,
+                    totals.acknowledgedByMode[mode]);
     std::printf("kills %ld, acknowledged writes %ld, lost %ld, unreadable %ld\n", totals.kills, totals.acknowledged,
                 totals.lost, totals.unreadable);
     if (ownDir) fs::remove_all(o.dir);

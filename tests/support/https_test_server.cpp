@@ -223,7 +223,8 @@ void HttpsTestServer::handle(int fd) {
     }
     ++requests_;
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(r.stallSeconds);
-    while (!stopping_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!stopping_ && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (stopping_) return;
     std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " + reason(r.status) +
                        "\r\nContent-Type: application/json; charset=utf-8\r\nConnection: close\r\n";

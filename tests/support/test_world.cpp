@@ -171,7 +171,8 @@ void TestWorld::defineSceneJson(const std::string& name, std::string json, int b
                 throw ContentError(file, "", std::string("not valid JSON: ") + e.what());
             }
             // Kept once the scene has loaded, as the scene manager does for its files.
-            for (GameObject* kept : buildScene(engine, scene, doc, file, &engine.scenes().prefabs())) keeps->emplace_back(kept);
+            for (GameObject* kept : buildScene(engine, scene, doc, file, &engine.scenes().prefabs()))
+                keeps->emplace_back(kept);
         },
         buildIndex);
 }

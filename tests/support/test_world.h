@@ -141,7 +141,9 @@ public:
     T* add(GameObject* object) {
         return object->addComponent<T>();
     }
-    Recorder* recorder(std::string name, GameObject* parent = nullptr) { return add<Recorder>(make(std::move(name), parent)); }
+    Recorder* recorder(std::string name, GameObject* parent = nullptr) {
+        return add<Recorder>(make(std::move(name), parent));
+    }
 
 private:
     Engine& engine_;
@@ -209,7 +211,9 @@ public:
         return object->addComponent<T>();
     }
     /// A new object with a Recorder.
-    Recorder* recorder(std::string name, GameObject* parent = nullptr) { return add<Recorder>(make(std::move(name), parent)); }
+    Recorder* recorder(std::string name, GameObject* parent = nullptr) {
+        return add<Recorder>(make(std::move(name), parent));
+    }
     GameObject* find(std::string_view nameOrPath) const { return engine_->find(nameOrPath); }
     /// Objects of every loaded scene that are not being destroyed (templates not counted).
     int objectCount(bool includeInactive = true) const;

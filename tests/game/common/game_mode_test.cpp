@@ -16,8 +16,8 @@ TEST(GameMode, FlagsSayTheMode) {
         Mode expected;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, Mode::Normal},   {1, 0, 0, 0, Mode::Free},    {0, 1, 0, 0, Mode::Survival},
-        {0, 0, 1, 0, Mode::NonStop},  {0, 0, 0, 1, Mode::Assault}, {1, 0, 1, 0, Mode::Free},
+        {0, 0, 0, 0, Mode::Normal},  {1, 0, 0, 0, Mode::Free},    {0, 1, 0, 0, Mode::Survival},
+        {0, 0, 1, 0, Mode::NonStop}, {0, 0, 0, 1, Mode::Assault}, {1, 0, 1, 0, Mode::Free},
         {0, 0, 0, 2, Mode::Normal},  // flags count only when exactly 1
     };
     for (const Case& c : cases) {
@@ -39,11 +39,11 @@ TEST(GameMode, TargetScoreByModeAndMap) {
         int level, assault, map, gold;
     };
     const Case cases[] = {
-        {1, 0, 0, 700},      {12, 0, 1, 2900},   {61, 0, 3, 12700},  // normal: 200 L + 500
-        {3, 1, 6, 15},       {3, 1, 7, 15},      {3, 1, 8, 15},      // assault: 5 L
-        {3, 1, 9, 1300},     {3, 1, 10, 1300},   {3, 1, 11, 1300},   // total destruction
-        {3, 1, 12, 15},                                              // horror: 5 L
-        {3, 0, 7, 1100},     {3, 1, 2, 1100},    {3, 1, 13, 1100},   // the map alone, or the flag alone, changes nothing
+        {1, 0, 0, 700},  {12, 0, 1, 2900}, {61, 0, 3, 12700},  // normal: 200 L + 500
+        {3, 1, 6, 15},   {3, 1, 7, 15},    {3, 1, 8, 15},      // assault: 5 L
+        {3, 1, 9, 1300}, {3, 1, 10, 1300}, {3, 1, 11, 1300},   // total destruction
+        {3, 1, 12, 15},                                        // horror: 5 L
+        {3, 0, 7, 1100}, {3, 1, 2, 1100},  {3, 1, 13, 1100},   // the map alone, or the flag alone, changes nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " assault " << c.assault << " map " << c.map);
@@ -94,9 +94,9 @@ TEST(GameMode, LevelsBelongToBlocksOfTen) {
         int level, map;
         bool freeSlot;
     };
-    const Case cases[] = {{1, 0, false},  {9, 0, false},  {10, 0, true},  {11, 1, false}, {20, 1, true},
-                          {21, 2, false}, {59, 5, false}, {60, 5, true},  {61, -1, false}, {70, -1, false},
-                          {0, -1, false}, {-10, -1, false}};
+    const Case cases[] = {{1, 0, false},   {9, 0, false},   {10, 0, true},  {11, 1, false},
+                          {20, 1, true},   {21, 2, false},  {59, 5, false}, {60, 5, true},
+                          {61, -1, false}, {70, -1, false}, {0, -1, false}, {-10, -1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         EXPECT_EQ(mode::mapOfLevel(c.level), c.map);
@@ -113,16 +113,14 @@ TEST(GameMode, UnlockAfterWinSkipsFreeSlotsAndStopsAt61) {
         int unlocked, level, nonStop, expected;
     };
     const Case cases[] = {
-        {1, 1, 0, 2},     // first win
-        {9, 9, 0, 11},    // 10 is a free-mode slot
-        {19, 19, 0, 21},  // so is 20
-        {59, 59, 0, 61},  // the last step
-        {60, 60, 0, 61},  // a stored slot value still moves on
-        {61, 61, 0, 61},  // never past 61
-        {61, 75, 0, 61},
-        {12, 5, 0, 12},   // a level below the highest unlocked
-        {5, 5, 0, 6},
-        {9, 9, 1, 9},     // non-stop never unlocks
+        {1, 1, 0, 2},                     // first win
+        {9, 9, 0, 11},                    // 10 is a free-mode slot
+        {19, 19, 0, 21},                  // so is 20
+        {59, 59, 0, 61},                  // the last step
+        {60, 60, 0, 61},                  // a stored slot value still moves on
+        {61, 61, 0, 61},                  // never past 61
+        {61, 75, 0, 61}, {12, 5, 0, 12},  // a level below the highest unlocked
+        {5, 5, 0, 6},    {9, 9, 1, 9},    // non-stop never unlocks
         {0, 0, 0, 1},
     };
     for (const Case& c : cases) {

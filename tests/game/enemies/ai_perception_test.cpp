@@ -364,8 +364,8 @@ TEST(AiPerception, TheClosestTargetQueryPicksByFactionAndThePlayersStance) {
         inertNpc(w, 2, 0, {c.npcsFurther + 8, 0, 0}, "F2");
         inertNpc(w, 3, 0, {c.npcsFurther + 10, 0, 0}, "F3");
         w.motor->crouched = c.crouched;
-        AI* caller = w.addNpc(
-            {.yaw = 90, .name = "Caller", .configure = [&](AI& ai) { ai.factionNum = c.callerFaction; }});
+        AI* caller =
+            w.addNpc({.yaw = 90, .name = "Caller", .configure = [&](AI& ai) { ai.factionNum = c.callerFaction; }});
         w.seconds(1.1);
         const std::string chosen = caller->target ? caller->target->gameObject().name() : "";
         EXPECT_EQ(chosen, c.expected);

@@ -259,14 +259,13 @@ TEST(AiAttack, HuntersInLineAllCloseInOnAStandingPlayer) {
         NpcWorld w({.playerPosition = {0, 0, 0}});
         std::vector<AI*> hunters;
         for (const Vec3& at : c.hunters) {
-            AI* hunter = w.addNpc({.position = at,
-                                   .name = "Hunter" + std::to_string(hunters.size()),
-                                   .configure = [](AI& ai) {
-                                       ai.huntPlayer = true;
-                                       ai.walkSpeed = 1.5f;
-                                       ai.shootRange = 2;
-                                       ai.shootAngle = 20;
-                                   }});
+            AI* hunter =
+                w.addNpc({.position = at, .name = "Hunter" + std::to_string(hunters.size()), .configure = [](AI& ai) {
+                              ai.huntPlayer = true;
+                              ai.walkSpeed = 1.5f;
+                              ai.shootRange = 2;
+                              ai.shootAngle = 20;
+                          }});
             agentOf(*hunter)->setRadius(0.4f);
             attackOf(*hunter)->range = 2.5f;
             hunters.push_back(hunter);

@@ -210,8 +210,7 @@ TEST(AiSetup, MorvaHealthBarRunsOnlyInSurvival) {
     w.seconds(0.2);
     EXPECT_TRUE(morva->lifebarobj->activeSelf());
     EXPECT_EQ(morva->lifebarobj->layer(), 14);
-    EXPECT_NEAR(morva->lifebarobj->transform().child(1)->gameObject().getComponent<Image>()->fillAmount(), 0.6f,
-                1e-5);
+    EXPECT_NEAR(morva->lifebarobj->transform().child(1)->gameObject().getComponent<Image>()->fillAmount(), 0.6f, 1e-5);
 }
 
 TEST(AiSetup, MorvaTogglesItsLayerEveryFiveToTenSeconds) {

@@ -24,15 +24,25 @@ public:
     std::vector<std::string> said;
     std::vector<Vec3> destinations;
 
-    void behaviour(const GameObject&, NpcBehaviour b) override { said.push_back(std::string("behaviour ") + npcBehaviourName(b)); }
-    void target(const GameObject&, const Transform* t) override { said.push_back("target " + (t ? t->gameObject().name() : "none")); }
-    void sight(const GameObject&, NpcSight s, const Transform*, float) override { said.push_back(std::string("sight ") + npcSightName(s)); }
-    void heard(const GameObject&, NpcHearing h, const Transform*) override { said.push_back(std::string("heard ") + npcHearingName(h)); }
+    void behaviour(const GameObject&, NpcBehaviour b) override {
+        said.push_back(std::string("behaviour ") + npcBehaviourName(b));
+    }
+    void target(const GameObject&, const Transform* t) override {
+        said.push_back("target " + (t ? t->gameObject().name() : "none"));
+    }
+    void sight(const GameObject&, NpcSight s, const Transform*, float) override {
+        said.push_back(std::string("sight ") + npcSightName(s));
+    }
+    void heard(const GameObject&, NpcHearing h, const Transform*) override {
+        said.push_back(std::string("heard ") + npcHearingName(h));
+    }
     void pathRequest(const GameObject&, const Vec3& to, bool accepted) override {
         said.push_back(accepted ? "path accepted" : "path refused");
         destinations.push_back(to);
     }
-    void death(const GameObject&, bool byPlayer, bool) override { said.push_back(byPlayer ? "death by player" : "death"); }
+    void death(const GameObject&, bool byPlayer, bool) override {
+        said.push_back(byPlayer ? "death by player" : "death");
+    }
 
     bool saidInOrder(const std::vector<std::string>& wanted) const {
         auto it = said.begin();
@@ -78,7 +88,8 @@ TEST(AiTrace, GunFireIsReportedAsHeardOnce) {
     w.seconds(2);
     w.fireGun();
     w.seconds(3);
-    EXPECT_EQ(std::count(sink.said.begin(), sink.said.end(), "heard gunfire"), 1) << ::testing::PrintToString(sink.said);
+    EXPECT_EQ(std::count(sink.said.begin(), sink.said.end(), "heard gunfire"), 1)
+        << ::testing::PrintToString(sink.said);
 }
 
 TEST(AiTrace, ADeathIsReportedWithWhoCausedIt) {
@@ -99,7 +110,8 @@ TEST(AiTrace, ListeningChangesNothingTheNpcDoes) {
         RecordingSink sink;
         if (listen) NpcTrace::of(w.engine()).setSink(&sink);
         AI* npc = w.addNpc({.configure = [](AI& ai) { ai.factionNum = 2; }});
-        AI* hunter = w.addNpc({.position = {8, 0, -8}, .name = "Hunter", .configure = [](AI& ai) { ai.huntPlayer = true; }});
+        AI* hunter =
+            w.addNpc({.position = {8, 0, -8}, .name = "Hunter", .configure = [](AI& ai) { ai.huntPlayer = true; }});
         w.seconds(8);
         NpcTrace::of(w.engine()).setSink(nullptr);
         return std::make_tuple(npc->transform().position(), hunter->transform().position(), attackOf(*npc)->shotsFired,

@@ -86,11 +86,13 @@ TEST(CharacterDamage, RobotWithDeathSoundFallsOverASecondLater) {
     DamageWorld world({{keys::Level, 1}});
     AudioClip& crash = world.w->assets().emplace<AudioClip>("robotDie");
     crash.length = 1;
-    Npc robot = world.addNpc({.hitPoints = 100, .brain = [](AI& b) { b.robot = true; },
-                              .health = [&crash](CharacterDamage& h) {
-                                  h.robot = true;
-                                  h.dieSound = &crash;
-                              }});
+    Npc robot = world.addNpc({.hitPoints = 100,
+                              .brain = [](AI& b) { b.robot = true; },
+                              .health =
+                                  [&crash](CharacterDamage& h) {
+                                      h.robot = true;
+                                      h.dieSound = &crash;
+                                  }});
     auto* attack = world.w.add<NpcAttack>(robot.object);
     robot.brain->NPCAttackComponent = attack;
     world.w.frames(1);
@@ -192,7 +194,10 @@ TEST(CharacterDamage, MorvaAndSwatEmptyAndHideTheirHealthBarAtDeath) {
 
 TEST(CharacterDamage, RagdollRigIsHeldUntilDeathThenFalls) {
     DamageWorld world({{keys::Level, 1}});
-    Npc npc = world.addNpc({.hitPoints = 100, .bodies = 3, .brain = [](AI& b) { b.robot = true; b.alien = true; }});
+    Npc npc = world.addNpc({.hitPoints = 100, .bodies = 3, .brain = [](AI& b) {
+                                b.robot = true;
+                                b.alien = true;
+                            }});
     auto* attack = world.w.add<NpcAttack>(npc.object);
     npc.brain->NPCAttackComponent = attack;
     world.w.frames(1);
@@ -227,11 +232,14 @@ TEST(CharacterDamage, NpcsOwnBodyStopsCollidingWhenTheRigFalls) {
     Collider* ownCollider = nullptr;
     // The NPC's own capsule stand-in: a collider and a rigid body on the NPC object, so
     // the body is one of `bodies` too.
-    Npc npc = world.addNpc({.hitPoints = 100, .bodies = 2, .brain = [](AI& b) { b.alien = true; },
-                            .health = [&](CharacterDamage& h) {
-                                ownCollider = world.w.add<BoxCollider>(&h.gameObject());
-                                own = world.w.add<Rigidbody>(&h.gameObject());
-                            }});
+    Npc npc = world.addNpc({.hitPoints = 100,
+                            .bodies = 2,
+                            .brain = [](AI& b) { b.alien = true; },
+                            .health =
+                                [&](CharacterDamage& h) {
+                                    ownCollider = world.w.add<BoxCollider>(&h.gameObject());
+                                    own = world.w.add<Rigidbody>(&h.gameObject());
+                                }});
     world.w.frames(1);
     ASSERT_EQ(npc.health->bodies.size(), 3u);
     EXPECT_TRUE(ownCollider->enabled());

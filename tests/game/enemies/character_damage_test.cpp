@@ -54,7 +54,11 @@ TEST_P(HealthRules, HitsCostWhatTheKindLoses) {
     DamageWorld world({{keys::Level, 1}, {keys::SurvivalMode, c.survival}});
     Kind kind = c.kind;
     Npc npc = world.addNpc({.hitPoints = c.hitPoints,
-                            .brain = [kind](AI& b) { b.morva = kind == Kind::Morva; b.swat = kind == Kind::Swat; },
+                            .brain =
+                                [kind](AI& b) {
+                                    b.morva = kind == Kind::Morva;
+                                    b.swat = kind == Kind::Swat;
+                                },
                             .health = [kind](CharacterDamage& h) { h.robot = kind == Kind::RobotRules; }});
     for (float hit : c.hits) world.playerHit(*npc.health, hit);
     EXPECT_FLOAT_EQ(npc.health->hitPoints, c.expectedHitPoints);
@@ -126,21 +130,21 @@ TEST_P(MeleeFromBehind, UnawareNpcLosesNothingUnlessLethal) {
     WeaponController* current = world.level.weapon(c.weapon);
     current->meleeActive = c.meleeActive;
     for (std::size_t i = 0; i < weaponNames.size(); ++i)
-        if (world.level.weapon(weaponNames[i]) == current) world.level.inventory->currentWeaponNumber = static_cast<int>(i);
+        if (world.level.weapon(weaponNames[i]) == current)
+            world.level.inventory->currentWeaponNumber = static_cast<int>(i);
     Npc npc = world.addNpc({.hitPoints = c.hitPoints});
     npc.brain->playerIsBehind = c.behind;
     world.playerHit(*npc.health, c.damage);
     EXPECT_FLOAT_EQ(npc.health->hitPoints, c.expectedHitPoints);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MeleeFromBehind,
-    ::testing::Values(MeleeCase{"KnifeFromBehind", true, "Knife", false, 200000, 50, 200000},
-                      MeleeCase{"MeleeActiveFromBehind", true, "M1911", true, 200000, 50, 200000},
-                      MeleeCase{"KnifeFromBehindLethal", true, "Knife", false, 40, 50, 0},
-                      MeleeCase{"KnifeFromTheFront", false, "Knife", false, 200000, 50, 150000},
-                      MeleeCase{"GunFromBehind", true, "M1911", false, 200000, 50, 150000}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MeleeFromBehind,
+                         ::testing::Values(MeleeCase{"KnifeFromBehind", true, "Knife", false, 200000, 50, 200000},
+                                           MeleeCase{"MeleeActiveFromBehind", true, "M1911", true, 200000, 50, 200000},
+                                           MeleeCase{"KnifeFromBehindLethal", true, "Knife", false, 40, 50, 0},
+                                           MeleeCase{"KnifeFromTheFront", false, "Knife", false, 200000, 50, 150000},
+                                           MeleeCase{"GunFromBehind", true, "M1911", false, 200000, 50, 150000}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------------------------
 // Faction gate and turning on the attacker
@@ -158,8 +162,10 @@ TEST_P(FactionGate, AttackerFactionDecidesWhoCanBeHurt) {
     const GateCase& c = GetParam();
     DamageWorld world({{keys::Level, 1}, {keys::SurvivalMode, 1}});
     Kind kind = c.victim;
-    Npc npc = world.addNpc(
-        {.hitPoints = 200000, .brain = [kind](AI& b) { b.morva = kind == Kind::Morva; b.swat = kind == Kind::Swat; }});
+    Npc npc = world.addNpc({.hitPoints = 200000, .brain = [kind](AI& b) {
+                                b.morva = kind == Kind::Morva;
+                                b.swat = kind == Kind::Swat;
+                            }});
     AI* attacker = world.addAttacker(c.attackerFaction);
     world.npcHit(*npc.health, *attacker, 1);
     EXPECT_EQ(npc.health->hitPoints < 200000, c.hurt);
@@ -299,7 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, KillRewards,
     ::testing::Values(
         RewardCase{"AssaultByPlayer", 1, 0, 0, 3, false, false, false, Killer::Player, Popup::Score, "+1 击杀", 1},
-        RewardCase{"AssaultByExplosion", 1, 0, 0, 2, false, false, false, Killer::Explosion, Popup::Score, "+1 击杀", 1},
+        RewardCase{"AssaultByExplosion", 1, 0, 0, 2, false, false, false, Killer::Explosion, Popup::Score, "+1 击杀",
+                   1},
         RewardCase{"AssaultByNpc", 1, 0, 0, 3, false, false, false, Killer::Npc, Popup::ScoreMorva, "+1 击杀", 1},
         RewardCase{"AssaultFriendlyGivesNothing", 1, 0, 0, 1, false, false, false, Killer::Player, Popup::None, "", 0},
         RewardCase{"SurvivalZombieByPlayer", 0, 1, 0, 1, false, false, false, Killer::Player, Popup::Score, "+25", 25},
@@ -312,8 +319,8 @@ INSTANTIATE_TEST_SUITE_P(
         RewardCase{"NormalPlayGivesNothing", 0, 0, 0, 3, false, false, false, Killer::Player, Popup::None, "", 0},
         RewardCase{"DecidedLevelGivesNothing", 0, 1, 1, 1, false, false, false, Killer::Player, Popup::None, "", 0},
         // An NPC placed in the scene scores like a spawned one, but no spawner counts it.
-        RewardCase{"SurvivalPlacedZombieScoresUncounted", 0, 1, 0, 1, false, false, false, Killer::Player,
-                   Popup::Score, "+25", 25, Origin::Scene},
+        RewardCase{"SurvivalPlacedZombieScoresUncounted", 0, 1, 0, 1, false, false, false, Killer::Player, Popup::Score,
+                   "+25", 25, Origin::Scene},
         RewardCase{"AssaultPlacedNpcScoresUncounted", 1, 0, 0, 3, false, false, false, Killer::Player, Popup::Score,
                    "+1 击杀", 1, Origin::Scene},
         RewardCase{"SurvivalPlacedRobotKilledByNpcScoresUncounted", 0, 1, 0, 3, true, false, false, Killer::Npc,
@@ -367,21 +374,20 @@ TEST_P(DeathEffectChoice, GoryShareFollowsBloodModeKindAndCause) {
     EXPECT_LE(share, c.goryMax);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DeathEffectChoice,
-    ::testing::Values(
-        // Blood on: 3 in 10 shots and 7 in 10 blasts are gory.
-        EffectCase{"BloodShot", 1, 0, false, false, false, 0.2, 0.4},
-        EffectCase{"BloodmodeShot", 0, 1, false, false, false, 0.2, 0.4},
-        EffectCase{"BloodBlast", 1, 0, true, false, false, 0.6, 0.8},
-        EffectCase{"BloodBlastOnAlienRobot", 1, 0, true, true, true, 0.6, 0.8},
-        // Robots never burst, not even in blasts.
-        EffectCase{"BloodShotRobot", 1, 0, false, true, false, 0, 0},
-        EffectCase{"BloodBlastRobot", 1, 0, true, true, false, 0, 0},
-        // Blood off: every death is plain.
-        EffectCase{"NoBloodShot", 0, 0, false, false, false, 0, 0},
-        EffectCase{"NoBloodBlast", 0, 0, true, false, false, 0, 0}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, DeathEffectChoice,
+                         ::testing::Values(
+                             // Blood on: 3 in 10 shots and 7 in 10 blasts are gory.
+                             EffectCase{"BloodShot", 1, 0, false, false, false, 0.2, 0.4},
+                             EffectCase{"BloodmodeShot", 0, 1, false, false, false, 0.2, 0.4},
+                             EffectCase{"BloodBlast", 1, 0, true, false, false, 0.6, 0.8},
+                             EffectCase{"BloodBlastOnAlienRobot", 1, 0, true, true, true, 0.6, 0.8},
+                             // Robots never burst, not even in blasts.
+                             EffectCase{"BloodShotRobot", 1, 0, false, true, false, 0, 0},
+                             EffectCase{"BloodBlastRobot", 1, 0, true, true, false, 0, 0},
+                             // Blood off: every death is plain.
+                             EffectCase{"NoBloodShot", 0, 0, false, false, false, 0, 0},
+                             EffectCase{"NoBloodBlast", 0, 0, true, false, false, 0, 0}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CharacterDamage, PlainEffectPlaysTheDeathSoundAtTheNpcAtTheTimeScale) {
     DamageWorld world({{keys::Level, 1}});
@@ -455,8 +461,7 @@ TEST(CharacterDamage, KnockDownLiesTenSecondsThenGetsUp) {
     world.w.seconds(12);
     EXPECT_FALSE(npc.health->down);
     EXPECT_TRUE(npc.animation->enabled());
-    EXPECT_THAT(animationCalls(*npc.animation),
-                Contains(npc.health->crawling ? "Play:crawling" : "Play:standup"));
+    EXPECT_THAT(animationCalls(*npc.animation), Contains(npc.health->crawling ? "Play:crawling" : "Play:standup"));
 }
 
 TEST(CharacterDamage, JumpingFlagLastsThreeSeconds) {

@@ -27,8 +27,10 @@ protected:
             fields += (fields.empty() ? "\"" : ", \"") + f.name + "\": \"Canvas/" + f.name + "\"";
             children += (children.empty() ? "{\"name\": \"" : ", {\"name\": \"") + f.name + "\"}";
         }
-        w.defineSceneJson("HorrorTest", "{\"objects\": [{\"name\": \"Canvas\", \"components\": [{\"type\": \"horrorsmenu\", "
-                                        "\"fields\": {" + fields + "}}], \"children\": [" + children + "]}]}");
+        w.defineSceneJson("HorrorTest",
+                          "{\"objects\": [{\"name\": \"Canvas\", \"components\": [{\"type\": \"horrorsmenu\", "
+                          "\"fields\": {" +
+                              fields + "}}], \"children\": [" + children + "]}]}");
         w.loadScene("HorrorTest");
         GameObject* canvas = w->find("Canvas");
         menu = canvas->getComponent<horrorsmenu>();
@@ -42,9 +44,8 @@ protected:
 
 // The defaults, in the order the screen writes them.
 const std::pair<const char*, int> kDefaults[] = {
-    {"HorrorMorva", 1},       {"HorrorGrandpa", 0}, {"HorrorRedodered", 0},  {"HorrorNosferatu", 0},
-    {"HorrorSlender", 0},     {"HorrorSpider", 0},  {"HorrorSpiderMom", 0}, {"HorrorMorvaRemake", 0},
-    {"Difficulty", 1},        {"HorrorBots", 1},
+    {"HorrorMorva", 1},  {"HorrorGrandpa", 0},   {"HorrorRedodered", 0},   {"HorrorNosferatu", 0}, {"HorrorSlender", 0},
+    {"HorrorSpider", 0}, {"HorrorSpiderMom", 0}, {"HorrorMorvaRemake", 0}, {"Difficulty", 1},      {"HorrorBots", 1},
 };
 
 TEST_F(HorrorScreen, EveryVisitStartsFromMorvaAloneNormalDifficultyAndBots) {
@@ -62,8 +63,8 @@ TEST_F(HorrorScreen, EveryVisitStartsFromMorvaAloneNormalDifficultyAndBots) {
     for (const char* on : {"morvaOn", "NormalOn", "botsOn", "grandpaOff", "redoderedOff", "nosferatuOff", "slenderOff",
                            "spiderOff", "spidermomOff", "morvaremakeOff"})
         EXPECT_TRUE(shown(on)) << on;
-    for (const char* off : {"morvaOff", "grandpaOn", "redoderedOn", "nosferatuOn", "slenderOn", "spiderOn", "spidermomOn",
-                            "morvaremakeOn", "easyOn", "HardOn", "NightmareOn"})
+    for (const char* off : {"morvaOff", "grandpaOn", "redoderedOn", "nosferatuOn", "slenderOn", "spiderOn",
+                            "spidermomOn", "morvaremakeOn", "easyOn", "HardOn", "NightmareOn"})
         EXPECT_FALSE(shown(off)) << off;
 }
 
@@ -115,7 +116,9 @@ TEST_F(HorrorScreen, EachDifficultyWritesItsValueAndShowsOnlyItsMark) {
         const char* operation;
         int value;
         const char* mark;
-    } cases[] = {{"EasyMode", 0, "easyOn"}, {"NormalMode", 1, "NormalOn"}, {"HardMode", 2, "HardOn"},
+    } cases[] = {{"EasyMode", 0, "easyOn"},
+                 {"NormalMode", 1, "NormalOn"},
+                 {"HardMode", 2, "HardOn"},
                  {"NightmareMode", 3, "NightmareOn"}};
     open();
     w.frames(1);

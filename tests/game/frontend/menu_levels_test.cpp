@@ -41,8 +41,8 @@ protected:
             menu.levelsimagemenu = &picture->gameObject();
             menu.waitobj = overlay;
             const char* names[] = {"house", "office", "super", "pizza", "museum", "city"};
-            AssetRef<Texture>* sprites[] = {&menu.housesprite,  &menu.officesprite, &menu.supersprite,
-                                            &menu.pizzasprite,  &menu.museumsprite, &menu.citysprite};
+            AssetRef<Texture>* sprites[] = {&menu.housesprite, &menu.officesprite, &menu.supersprite,
+                                            &menu.pizzasprite, &menu.museumsprite, &menu.citysprite};
             for (int i = 0; i < 6; ++i) *sprites[i] = &w->assets().emplace<Texture>(names[i]);
         });
         // The screen's objects stay while the tests watch the scenes the buttons open.
@@ -59,14 +59,15 @@ TEST_F(MenuLevels, LocationButtonsStoreTheMapAndOpenItsLevelScreen) {
         const char* operation;
         int map;
         const char* screen;
-    } cases[] = {{"House", 0, "Levels"},    {"Office", 1, "Level2"},  {"Supermarket", 2, "Level3"},
+    } cases[] = {{"House", 0, "Levels"},      {"Office", 1, "Level2"},  {"Supermarket", 2, "Level3"},
                  {"PizzaHouse", 3, "Level4"}, {"aMuseum", 4, "Level5"}, {"aUrbancity", 5, "Level6"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.operation);
         writes.clear();
         call(c.operation);
-        EXPECT_THAT(writes.all(), ElementsAre(std::pair{std::string("EndLevel"), 0}, std::pair{std::string("ExitMenu"), 0},
-                                              std::pair{std::string("Map"), c.map}));
+        EXPECT_THAT(writes.all(),
+                    ElementsAre(std::pair{std::string("EndLevel"), 0}, std::pair{std::string("ExitMenu"), 0},
+                                std::pair{std::string("Map"), c.map}));
         w.frames(3);
         EXPECT_EQ(scene(), c.screen);
     }
@@ -103,13 +104,15 @@ TEST_F(MenuLevels, EveryLevelButtonWritesItsLevelAndTheTenthsAskFirst) {
         writes.clear();
         call(levelButton(n));
         if (n % 10 != 0) {
-            EXPECT_THAT(writes.all(), ElementsAre(std::pair{std::string("Level"), n})) << "the map stays the location's";
+            EXPECT_THAT(writes.all(), ElementsAre(std::pair{std::string("Level"), n}))
+                << "the map stays the location's";
             EXPECT_FALSE(panel->activeSelf());
             w.frames(3);
             EXPECT_EQ(scene(), "Loading");
             continue;
         }
-        EXPECT_THAT(writes.all(), ElementsAre(std::pair{std::string("Level"), n}, std::pair{std::string("FREEMODE"), 1}));
+        EXPECT_THAT(writes.all(),
+                    ElementsAre(std::pair{std::string("Level"), n}, std::pair{std::string("FREEMODE"), 1}));
         EXPECT_TRUE(panel->activeSelf());
         EXPECT_EQ(caption->text(), captions[n / 10 - 1]);
         ASSERT_TRUE(picture->sprite());
@@ -164,7 +167,7 @@ TEST_F(MenuLevels, BackToTheLevelsOfTheStoredMapOrTheLocationList) {
         int map;
         const char* screen;  // nullptr: nothing opens
     } cases[] = {{0, "Levels"}, {1, "Level2"}, {2, "Level3"}, {3, "Level4"}, {4, "Level5"},
-                 {5, "Level6"}, {6, nullptr},  {12, nullptr},  {-1, nullptr}};
+                 {5, "Level6"}, {6, nullptr},  {12, nullptr}, {-1, nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.map);
         w.loadScene("Menu");

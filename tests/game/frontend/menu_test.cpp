@@ -27,15 +27,15 @@ TEST_F(MenuStart, AFreshStoreIsSetUpInTheStepsOrder) {
         bool mainMenu;
         KeyWrites expected;
     };
-    const KeyWrites mainMenuDefaults{{"touch", 0},           {"Rocketmode", 0},      {"Minigunmode", 0},
-                                     {"HorrorMorva", 1},     {"HorrorGrandpa", 0},   {"HorrorRedodered", 0},
-                                     {"HorrorNosferatu", 0}, {"HorrorSlender", 0},   {"HorrorSpider", 0},
+    const KeyWrites mainMenuDefaults{{"touch", 0},           {"Rocketmode", 0},        {"Minigunmode", 0},
+                                     {"HorrorMorva", 1},     {"HorrorGrandpa", 0},     {"HorrorRedodered", 0},
+                                     {"HorrorNosferatu", 0}, {"HorrorSlender", 0},     {"HorrorSpider", 0},
                                      {"HorrorSpiderMom", 0}, {"HorrorMorvaRemake", 0}, {"Difficulty", 1},
                                      {"HorrorBots", 1}};
     const KeyWrites head{{"playgameRate", 1}, {"playgame", 1}, {"playads2", 1}};
-    const KeyWrites tail{{"Playlevel2", 0},   {"EndLevel", 0}, {"FREEMODE", 0},    {"NonStopMode", 0},
-                         {"SurvivalMode", 0}, {"Morvanumber", 0}, {"Easy1", 0},     {"Robot1", 0},
-                         {"Morva1", 0},       {"Alien1", 0},   {"Assault", 0},     {"LevelUnlock", 1},
+    const KeyWrites tail{{"Playlevel2", 0},   {"EndLevel", 0},    {"FREEMODE", 0}, {"NonStopMode", 0},
+                         {"SurvivalMode", 0}, {"Morvanumber", 0}, {"Easy1", 0},    {"Robot1", 0},
+                         {"Morva1", 0},       {"Alien1", 0},      {"Assault", 0},  {"LevelUnlock", 1},
                          {"FirstRun", 1},     {"Easy", 0}};
     auto joined = [&](bool mainMenu) {
         KeyWrites all = head;
@@ -93,8 +93,8 @@ TEST_F(MenuStart, LevelUnlockIsCappedAt61AndTheHintsFollowIt) {
         EXPECT_EQ(fresh.getInt(keys::LevelUnlock), c.reads);
         EXPECT_EQ(unlock2->activeSelf(), !c.allOpenHidden);
         EXPECT_EQ(hint->enabled(), c.hint);
-        const bool written = std::any_of(log.all().begin(), log.all().end(),
-                                         [](const auto& kv) { return kv.first == "LevelUnlock"; });
+        const bool written =
+            std::any_of(log.all().begin(), log.all().end(), [](const auto& kv) { return kv.first == "LevelUnlock"; });
         EXPECT_EQ(written, c.stored > 61) << "only a value above 61 is written";
     }
 }
@@ -203,13 +203,13 @@ struct ModeCase {
 };
 
 KeyWrites listA() {
-    return {{"Easy1", 0},    {"Robot1", 0},   {"Morva1", 0},      {"Alien1", 0},       {"Robot", 0},
-            {"Easy", 0},     {"Morva", 0},    {"Alien", 0},       {"EndLevel", 0},     {"FREEMODE", 0},
+    return {{"Easy1", 0},       {"Robot1", 0},       {"Morva1", 0},     {"Alien1", 0},   {"Robot", 0},
+            {"Easy", 0},        {"Morva", 0},        {"Alien", 0},      {"EndLevel", 0}, {"FREEMODE", 0},
             {"NonStopMode", 0}, {"SurvivalMode", 0}, {"Morvanumber", 0}};
 }
 
 KeyWrites listB() {
-    return {{"Easy1", 0},    {"Robot1", 0},      {"Morva1", 0},       {"Alien1", 0},      {"EndLevel", 0},
+    return {{"Easy1", 0},    {"Robot1", 0},      {"Morva1", 0},       {"Alien1", 0},     {"EndLevel", 0},
             {"FREEMODE", 0}, {"NonStopMode", 0}, {"SurvivalMode", 0}, {"Morvanumber", 0}};
 }
 
@@ -221,9 +221,16 @@ TEST_F(MenuStart, EachModeButtonWritesItsKeysInOrderAndOpensItsScreen) {
         {"aMenuHorror", listA(), "Menu4", false},
         {"NonStop", {{"Level", 1}, {"ExitMenu", 0}, {"EndLevel", 0}, {"NonStopMode", 1}}, "Loading", true},
         {"aSurvivalMode",
-         {{"Level", 1}, {"ExitMenu", 0}, {"EndLevel", 0}, {"SurvivalMode", 1}, {"Easy1", 1}, {"Robot1", 1},
-          {"Morva1", 1}, {"Alien1", 1}},
-         "Loading", true},
+         {{"Level", 1},
+          {"ExitMenu", 0},
+          {"EndLevel", 0},
+          {"SurvivalMode", 1},
+          {"Easy1", 1},
+          {"Robot1", 1},
+          {"Morva1", 1},
+          {"Alien1", 1}},
+         "Loading",
+         true},
         {"Menu1", {}, "Menuselect", false},
         {"BackMain", {}, "Menuselect", false},
     };

@@ -146,8 +146,9 @@ TEST_P(PauseMenuInMode, OnlySurvivalAndTheAssaultFamilyMakeThePlayerVulnerableOn
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PauseMenuInMode,
-                         ::testing::Values(ModeCase{"", true}, ModeCase{"FREEMODE", true}, ModeCase{"NonStopMode", true},
-                                           ModeCase{"SurvivalMode", false}, ModeCase{"Assault", false}));
+                         ::testing::Values(ModeCase{"", true}, ModeCase{"FREEMODE", true},
+                                           ModeCase{"NonStopMode", true}, ModeCase{"SurvivalMode", false},
+                                           ModeCase{"Assault", false}));
 
 TEST_F(PauseMenu, BackToTheMenuAsksFirstAndLeavesThroughLoading) {
     load();
@@ -168,9 +169,9 @@ TEST_F(PauseMenu, BackToTheMenuAsksFirstAndLeavesThroughLoading) {
     press("Yes");
     EXPECT_DOUBLE_EQ(w->time().timeScale(), 1.0);
     EXPECT_FALSE(screen->activeSelf());
-    EXPECT_THAT(writes.all(), ElementsAre(std::pair{std::string("ExitMenu"), 1}, std::pair{std::string("FREEMODE"), 0},
-                                          std::pair{std::string("NonStopMode"), 0},
-                                          std::pair{std::string("SurvivalMode"), 0}));
+    EXPECT_THAT(writes.all(),
+                ElementsAre(std::pair{std::string("ExitMenu"), 1}, std::pair{std::string("FREEMODE"), 0},
+                            std::pair{std::string("NonStopMode"), 0}, std::pair{std::string("SurvivalMode"), 0}));
     w.frames(2);
     EXPECT_EQ(w->scenes().activeSceneName(), "Loading");
     EXPECT_EQ(w->prefs().getInt(keys::pauseMenu), 0);

@@ -74,8 +74,10 @@ TEST_F(ModeOptions, FlippingBloodModeTwiceLeavesItAsItWas) {
     EXPECT_EQ(w.getInt(keys::Bloodmode), 0);
     EXPECT_FALSE(bloodMark->activeSelf());
     const auto lines = w.logLines();
-    const auto on = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("BLOOD MODE ON") != std::string::npos; });
-    const auto off = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("BLOOD MODE OFF") != std::string::npos; });
+    const auto on = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.find("BLOOD MODE ON") != std::string::npos; });
+    const auto off = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& l) { return l.find("BLOOD MODE OFF") != std::string::npos; });
     ASSERT_NE(on, lines.end());
     ASSERT_NE(off, lines.end());
     EXPECT_LT(on, off);

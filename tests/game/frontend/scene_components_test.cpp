@@ -45,7 +45,8 @@ TEST_F(SceneComponents, RotateTurnsTheNegativeWayRoundEachOwnAxis) {
 }
 
 TEST_F(SceneComponents, ThePageLandsOnOneOfItsThreeSpotsAlwaysTurnedTheSameWay) {
-    const std::set<std::tuple<float, float, float>> spots{{24.105f, 11.374f, 0}, {-12.56f, -15.94f, 0}, {7.49f, 1.97f, -12.75f}};
+    const std::set<std::tuple<float, float, float>> spots{
+        {24.105f, 11.374f, 0}, {-12.56f, -15.94f, 0}, {7.49f, 1.97f, -12.75f}};
     std::set<std::tuple<float, float, float>> seen;
     for (int i = 0; i < 60; ++i) {
         pageposition* page = made<pageposition>("Page");

@@ -78,8 +78,8 @@ TEST_F(ShippedMenus, EachLevelScreensLockCoversFollowLevelUnlock) {
         int map;
         int levelUnlock;
         int open;  // covers 0 .. open-1 hidden
-    } cases[] = {{0, 1, 1}, {0, 4, 4}, {0, 10, 10}, {1, 1, 1}, {1, 13, 3}, {1, 20, 10},
-                 {2, 25, 5}, {3, 39, 9}, {4, 45, 5}, {5, 61, 10}, {5, 12, 1}};
+    } cases[] = {{0, 1, 1},  {0, 4, 4},  {0, 10, 10}, {1, 1, 1},   {1, 13, 3}, {1, 20, 10},
+                 {2, 25, 5}, {3, 39, 9}, {4, 45, 5},  {5, 61, 10}, {5, 12, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << kLevelScreens[c.map] << " with LevelUnlock " << c.levelUnlock);
         openLevelScreen(c.map, c.levelUnlock);
@@ -92,8 +92,8 @@ TEST_F(ShippedMenus, EachCarouselStartsAtTheHighestOpenLevelOfItsLocation) {
         int map;
         int levelUnlock;
         float x;
-    } cases[] = {{0, 1, 0}, {0, 7, -2400}, {0, 11, -3595.5f}, {1, 15, -1600}, {2, 21, 0}, {3, 40, -3600},
-                 {4, 12, 11600}, {5, 61, -3595.5f}};
+    } cases[] = {{0, 1, 0},  {0, 7, -2400},  {0, 11, -3595.5f}, {1, 15, -1600},
+                 {2, 21, 0}, {3, 40, -3600}, {4, 12, 11600},    {5, 61, -3595.5f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << kLevelScreens[c.map] << " with LevelUnlock " << c.levelUnlock);
         openLevelScreen(c.map, c.levelUnlock);
@@ -168,7 +168,8 @@ TEST_F(ShippedMenus, EveryButtonIsBoundToAnOperationItsTargetHas) {
                 ASSERT_TRUE(call.target) << "the target exists";
                 bool found = false;
                 for (const auto& c : call.target->components())
-                    if ((call.component.empty() || c->className() == call.component) && c->classInfo().method(call.method))
+                    if ((call.component.empty() || c->className() == call.component) &&
+                        c->classInfo().method(call.method))
                         found = true;
                 EXPECT_TRUE(found);
                 ++calls;

@@ -54,7 +54,9 @@ protected:
     static bool inside(const Box& in, const Box& out) {
         return in.x0 >= out.x0 && in.x1 <= out.x1 && in.y0 >= out.y0 && in.y1 <= out.y1;
     }
-    static bool overlaps(const Box& a, const Box& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+    static bool overlaps(const Box& a, const Box& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    }
 };
 
 TEST_F(ShippedShop, EveryUpgradeAndBuyButtonChargesTheGoldItsLabelNames) {

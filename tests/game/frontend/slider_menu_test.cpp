@@ -79,9 +79,9 @@ TEST_F(Carousel, TheStripStartsAtTheHighestOpenLevelOfTheLocation) {
         int levelUnlock;
         float x;
     } cases[] = {
-        {"Levels", 1, 0},          {"Levels", 5, -1600},      {"Levels", 10, -3600},   {"Levels", 11, -3595.5f},
-        {"Levels", 61, -3595.5f},  {"Level2", 15, -1600},     {"Level2", 5, 2400},     {"Level2", 20, -3600},
-        {"Level2", 21, -3595.5f},  {"Level4", 33, -800},      {"Level6", 55, -1600},   {"Level6", 60, -3600},
+        {"Levels", 1, 0},         {"Levels", 5, -1600},  {"Levels", 10, -3600}, {"Levels", 11, -3595.5f},
+        {"Levels", 61, -3595.5f}, {"Level2", 15, -1600}, {"Level2", 5, 2400},   {"Level2", 20, -3600},
+        {"Level2", 21, -3595.5f}, {"Level4", 33, -800},  {"Level6", 55, -1600}, {"Level6", 60, -3600},
         {"Level6", 61, -3595.5f},
     };
     for (const auto& c : cases) {
@@ -116,8 +116,8 @@ TEST_F(Carousel, EachThumbnailHasABandAroundItsCentre) {
     const struct {
         float p;
         int band;
-    } cases[] = {{0, 0},          {0.5f * step, 0}, {0.5f * step + 1e-4f, 1}, {0.5f, 4},
-                 {0.5f + 1e-4f, 5}, {1, 9},          {-0.06f, -1},            {1.01f, -1}};
+    } cases[] = {{0, 0},       {0.5f * step, 0}, {0.5f * step + 1e-4f, 1}, {0.5f, 4}, {0.5f + 1e-4f, 5}, {1, 9},
+                 {-0.06f, -1}, {1.01f, -1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.p);
         EXPECT_EQ(slider->bandOf(c.p), c.band);
@@ -174,7 +174,8 @@ TEST_F(Carousel, TheCentredThumbnailGrowsAndComesToTheFront) {
     EXPECT_EQ(thumbnails[3]->transform().siblingIndex(), 9) << "drawn last, on top";
     w.frames(100);
     EXPECT_NEAR(thumbnails[3]->transform().localScale().x, 1.5f, 1e-3);
-    for (int i : {0, 2, 4, 9}) EXPECT_FLOAT_EQ(thumbnails[static_cast<std::size_t>(i)]->transform().localScale().x, 1) << i;
+    for (int i : {0, 2, 4, 9})
+        EXPECT_FLOAT_EQ(thumbnails[static_cast<std::size_t>(i)]->transform().localScale().x, 1) << i;
     // Moving on: the old one shrinks back by half its distance each frame.
     bar->setValue(7 * step);
     w.frames(1);

@@ -54,8 +54,9 @@ TEST_F(TitleTest, TheFirstStartUpIsKeptAndLaterCopiesRemoveThemselves) {
 
 TEST_F(TitleTest, CreationSetsTheDisplayForTheWholeRun) {
     std::vector<std::string> changes;
-    Display::of(w.engine()).addObserver(
-        [&](const DisplayChange& c) { changes.push_back(std::string(c.setting) + "=" + std::to_string(c.value)); });
+    Display::of(w.engine()).addObserver([&](const DisplayChange& c) {
+        changes.push_back(std::string(c.setting) + "=" + std::to_string(c.value));
+    });
     defineTitle();
     w.loadScene("Title");
     const Display& d = Display::of(w.engine());

@@ -54,8 +54,8 @@ protected:
             children += std::string(children.empty() ? "" : ", ") + "{\"name\": \"" + f.name + "\"" +
                         (f.name.ends_with("Text") ? ", \"components\": [{\"type\": \"TextMesh\"}]" : "") + "}";
         }
-        return "{\"name\": \"" + name + "\", \"components\": [{\"type\": \"AudioSource\"}, {\"type\": \"" +
-               className + "\", \"fields\": {" + fields + "}}], \"children\": [" + children + "]}";
+        return "{\"name\": \"" + name + "\", \"components\": [{\"type\": \"AudioSource\"}, {\"type\": \"" + className +
+               "\", \"fields\": {" + fields + "}}], \"children\": [" + children + "]}";
     }
 
     template <class Page>
@@ -75,7 +75,8 @@ protected:
     Component& pageOf(int n) { return n == 1 ? static_cast<Component&>(*page1) : *page2; }
     AudioSource& soundOf(int n) { return n == 1 ? *sound1 : *sound2; }
     void press(int page, const std::string& operation) {
-        ASSERT_TRUE(w->callMethod(pageOf(page), operation)) << operation << (w->log().lines().empty() ? std::string() : w->log().lines().back().text);
+        ASSERT_TRUE(w->callMethod(pageOf(page), operation))
+            << operation << (w->log().lines().empty() ? std::string() : w->log().lines().back().text);
     }
     int cashPlays(int page) {
         int n = 0;
@@ -94,12 +95,12 @@ struct UpgradeCase {
     int price;
 };
 const UpgradeCase kUpgrades[] = {
-    {1, "M1911Ammo", 999, 10, 100},  {1, "M1911Damage", 499, 5, 200},   {1, "ShotgunAmmo", 999, 10, 200},
+    {1, "M1911Ammo", 999, 10, 100},    {1, "M1911Damage", 499, 5, 200}, {1, "ShotgunAmmo", 999, 10, 200},
     {1, "ShotgunDamage", 499, 5, 300}, {1, "MP5Ammo", 999, 10, 400},    {1, "MP5Damage", 499, 5, 500},
-    {1, "AK47Ammo", 999, 10, 600},   {1, "AK47Damage", 499, 5, 700},    {1, "M4Ammo", 999, 10, 800},
-    {1, "M4Damage", 499, 5, 900},    {1, "SniperAmmo", 999, 5, 800},    {1, "SniperDamage", 499, 2, 900},
-    {2, "KnifeDamage", 99, 5, 100},  {2, "BowAmmo", 999, 10, 100},      {2, "BowDamage", 99, 5, 300},
-    {2, "KatanaDamage", 99, 5, 500}, {2, "GrenadeAmmo", 999, 1, 200},   {2, "GrenadeDamage", 99, 5, 600},
+    {1, "AK47Ammo", 999, 10, 600},     {1, "AK47Damage", 499, 5, 700},  {1, "M4Ammo", 999, 10, 800},
+    {1, "M4Damage", 499, 5, 900},      {1, "SniperAmmo", 999, 5, 800},  {1, "SniperDamage", 499, 2, 900},
+    {2, "KnifeDamage", 99, 5, 100},    {2, "BowAmmo", 999, 10, 100},    {2, "BowDamage", 99, 5, 300},
+    {2, "KatanaDamage", 99, 5, 500},   {2, "GrenadeAmmo", 999, 1, 200}, {2, "GrenadeDamage", 99, 5, 600},
     {2, "ShieldDamage", 99, 5, 900},
 };
 
@@ -142,9 +143,9 @@ struct PurchaseCase {
     int price;
 };
 const PurchaseCase kPurchases[] = {
-    {1, "BuyShotgun", "Shotgun", 2000}, {1, "BuyMP5", "MP5", 4000},       {1, "BuyAK47", "AK47", 6000},
-    {1, "BuyM4", "M4", 8000},           {1, "BuySniper", "Sniper", 15000}, {1, "BuySoldier", "Soldier", 10000},
-    {2, "BuyBow", "Bow", 2000},         {2, "BuyKatana", "Katana", 4000},  {2, "BuyGrenade", "Grenade", 8000},
+    {1, "BuyShotgun", "Shotgun", 2000}, {1, "BuyMP5", "MP5", 4000},          {1, "BuyAK47", "AK47", 6000},
+    {1, "BuyM4", "M4", 8000},           {1, "BuySniper", "Sniper", 15000},   {1, "BuySoldier", "Soldier", 10000},
+    {2, "BuyBow", "Bow", 2000},         {2, "BuyKatana", "Katana", 4000},    {2, "BuyGrenade", "Grenade", 8000},
     {2, "BuyShield", "Shield", 12000},  {2, "BuySoldier", "Soldier", 10000},
 };
 
@@ -162,8 +163,9 @@ TEST_F(WeaponShop, EveryBuyButtonSetsItsFlagForItsPriceAndChargesAgainForAnOwned
         writes.clear();
         press(c.page, c.operation);
         press(c.page, c.operation);
-        EXPECT_THAT(writes.all(), ElementsAre(std::pair{std::string(c.flag), 1}, std::pair{std::string("Gold"), c.price + 7},
-                                              std::pair{std::string(c.flag), 1}, std::pair{std::string("Gold"), 7}));
+        EXPECT_THAT(writes.all(),
+                    ElementsAre(std::pair{std::string(c.flag), 1}, std::pair{std::string("Gold"), c.price + 7},
+                                std::pair{std::string(c.flag), 1}, std::pair{std::string("Gold"), 7}));
         EXPECT_EQ(cashPlays(c.page), 2);
     }
 }
@@ -176,10 +178,12 @@ TEST_F(WeaponShop, SelectingWritesTheWeaponAndOpensTheNextPageOrTheLevel) {
         int value;
         const char* next;
     } cases[] = {
-        {1, "M1911", "Weapon", 2, "Weapons2"}, {1, "Shotgun", "Weapon", 3, "Weapons2"}, {1, "MP5", "Weapon", 4, "Weapons2"},
-        {1, "AK47", "Weapon", 5, "Weapons2"},  {1, "M4", "Weapon", 6, "Weapons2"},      {1, "Sniper", "Weapon", 7, "Weapons2"},
-        {2, "Knife", "Weapon2", 1, "Loading"}, {2, "Bow", "Weapon2", 8, "Loading"},     {2, "Katana", "Weapon2", 9, "Loading"},
-        {2, "Grenade", "Weapon2", 10, "Loading"}, {2, "Shield", "Weapon2", 13, "Loading"},
+        {1, "M1911", "Weapon", 2, "Weapons2"},   {1, "Shotgun", "Weapon", 3, "Weapons2"},
+        {1, "MP5", "Weapon", 4, "Weapons2"},     {1, "AK47", "Weapon", 5, "Weapons2"},
+        {1, "M4", "Weapon", 6, "Weapons2"},      {1, "Sniper", "Weapon", 7, "Weapons2"},
+        {2, "Knife", "Weapon2", 1, "Loading"},   {2, "Bow", "Weapon2", 8, "Loading"},
+        {2, "Katana", "Weapon2", 9, "Loading"},  {2, "Grenade", "Weapon2", 10, "Loading"},
+        {2, "Shield", "Weapon2", 13, "Loading"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.operation);
@@ -242,8 +246,8 @@ TEST_F(WeaponShop, OwnedItemsLoseTheirCoversForGoodAndTheSoldierMarksShowOwnersh
     const struct {
         const char* cover;
         const char* flag;
-    } covers[] = {{"Page1.Shotgunlock", "Shotgun"}, {"Page1.MP5lock", "MP5"},       {"Page1.AK47lock", "AK47"},
-                  {"Page1.M4lock", "M4"},           {"Page1.Sniperlock", "Sniper"}, {"Page2.Bowlock", "Bow"},
+    } covers[] = {{"Page1.Shotgunlock", "Shotgun"}, {"Page1.MP5lock", "MP5"},         {"Page1.AK47lock", "AK47"},
+                  {"Page1.M4lock", "M4"},           {"Page1.Sniperlock", "Sniper"},   {"Page2.Bowlock", "Bow"},
                   {"Page2.Katanalock", "Katana"},   {"Page2.Grenadelock", "Grenade"}, {"Page2.Shieldlock", "Shield"}};
     w.frames(1);
     for (const auto& c : covers) EXPECT_TRUE(objects.at(c.cover)->activeSelf()) << c.cover;

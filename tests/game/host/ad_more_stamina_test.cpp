@@ -67,8 +67,8 @@ TEST_F(Stamina, TheRefillNeverGoesPastTheCap) {
         int after;
         bool stamped;
     } cases[] = {
-        {0, 2, 1, true},    {0, 19, 9, true},  {0, 600, 10, true}, {9, 600, 10, true},
-        {10, 600, 10, false}, {15, 600, 15, false}, {-4, 10, 1, true}, {3, 1, 3, false},
+        {0, 2, 1, true},      {0, 19, 9, true},     {0, 600, 10, true}, {9, 600, 10, true},
+        {10, 600, 10, false}, {15, 600, 15, false}, {-4, 10, 1, true},  {3, 1, 3, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.before) + " points, " + std::to_string(c.minutesAway) + " minutes");
@@ -113,7 +113,11 @@ TEST_F(Stamina, AnyStoredStampIsReadSafely) {
         {"blanks", " 1718000000000", 4, Then::Now, true},
         {"a fraction", "1718000000000.5", 4, Then::Now, true},
         {"an exponent", "1e12", 4, Then::Now, true},
-        {"a NUL inside", std::string("17\0" "18", 5), 4, Then::Now, true},
+        {"a NUL inside",
+         std::string("17\0"
+                     "18",
+                     5),
+         4, Then::Now, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

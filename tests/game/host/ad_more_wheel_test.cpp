@@ -21,9 +21,9 @@ TEST(WheelTable, EachDrawStopsOnItsSegment) {
         int v;
         int segment;
         int coins;
-    } rows[] = {{0, 3, 5},    {3, 3, 5},    {4, 4, 10},   {10, 4, 10},  {11, 7, 15},  {55, 7, 15},
-                {56, 2, 20},  {65, 2, 20},  {66, 5, 25},  {75, 5, 25},  {76, 6, 30},  {85, 6, 30},
-                {86, 0, 35},  {95, 0, 35},  {96, 1, 40},  {100, 1, 40}};
+    } rows[] = {{0, 3, 5},   {3, 3, 5},   {4, 4, 10},  {10, 4, 10}, {11, 7, 15}, {55, 7, 15},
+                {56, 2, 20}, {65, 2, 20}, {66, 5, 25}, {75, 5, 25}, {76, 6, 30}, {85, 6, 30},
+                {86, 0, 35}, {95, 0, 35}, {96, 1, 40}, {100, 1, 40}};
     const AdMore defaults;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.v);
@@ -119,8 +119,8 @@ TEST_F(Wheel, PressingSpinAgainWhileItTurnsDoesNothing) {
     for (int i = 0; i < 5; ++i) run.canvas()->Spin();
     EXPECT_EQ(run.canvas()->segment(), r);
     const auto lines = run.w().logLines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("随机到 ", 0) == 0; }),
-              1);
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("随机到 ", 0) == 0; }), 1);
     run.w().frames(1);
     EXPECT_NE(wheelAngle(run), angle) << "still turning";
 }

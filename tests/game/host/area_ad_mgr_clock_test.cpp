@@ -65,9 +65,9 @@ TEST(AreaAdMgrClock, BeijingSecondsFromTheDevicesWallClock) {
     };
     const std::int64_t unix = 1707012000;
     const Case cases[] = {
-        {"Asia/Shanghai", unix},            // a device at UTC+8: the Unix time
+        {"Asia/Shanghai", unix},  // a device at UTC+8: the Unix time
         {"+08:00", unix},
-        {"UTC", unix - 8 * 3600},           // its wall clock read as Beijing time
+        {"UTC", unix - 8 * 3600},  // its wall clock read as Beijing time
         {"Europe/Berlin", unix - 7 * 3600},
         {"America/New_York", unix - 13 * 3600},
     };
@@ -186,21 +186,25 @@ TEST(HolidayCalendar, ReadsEntriesAsTheGateAlwaysHas) {
     struct Case {
         const char* label;
         std::string text;
-        int entries;       // -1: refused
+        int entries;  // -1: refused
         const char* why;
     };
     const Case cases[] = {
         {"foreign and wrongly typed members keep defaults",
-         R"({"code":0,"holiday":{"01-02":{"holiday":"yes","name":7,"wage":3.5,"date":"2025-01-02","extra":[1]}}})", 1, ""},
+         R"({"code":0,"holiday":{"01-02":{"holiday":"yes","name":7,"wage":3.5,"date":"2025-01-02","extra":[1]}}})", 1,
+         ""},
         {"an entry not led by holiday is not an entry",
-         R"({"code":0,"holiday":{"01-02":{"date":"2025-01-02","holiday":true},"01-03":{"holiday":true,"date":"2025-01-03"}}})", 1, ""},
+         R"({"code":0,"holiday":{"01-02":{"date":"2025-01-02","holiday":true},"01-03":{"holiday":true,"date":"2025-01-03"}}})",
+         1, ""},
         // The outer object must not begin with "holiday" (the files begin with "code"):
         // it would read as one entry that never closes.
         {"an outer object led by holiday", R"({"holiday":{"01-02":{"holiday":true}}})", -1, "not JSON"},
         {"no entries at all", R"({"code":0,"holiday":{}})", 0, ""},
-        {"not JSON inside an entry", R"({"code":0,"holiday":{"01-02":{"holiday":true,"date":2025-01-02}}})", -1, "not JSON"},
+        {"not JSON inside an entry", R"({"code":0,"holiday":{"01-02":{"holiday":true,"date":2025-01-02}}})", -1,
+         "not JSON"},
         {"a number past any range", R"({"code":0,"holiday":{"01-02":{"holiday":true,"wage":5e999}}})", -1, "not JSON"},
-        {"a trailing comma after the last entry", R"({"code":0,"holiday":{"01-02":{"holiday":true},}})", -1, "not JSON"},
+        {"a trailing comma after the last entry", R"({"code":0,"holiday":{"01-02":{"holiday":true},}})", -1,
+         "not JSON"},
         {"an entry with no end", "{\"code\":0,\"holiday\":{\"01-02\":{\"holiday\":true" + std::string(5000, ' '), -1,
          "without a closing brace"},
         {"a text far too large", std::string(300 * 1024, '}'), -1, "larger than"},
@@ -241,8 +245,10 @@ struct CalendarFiles : ::testing::Test {
 };
 
 TEST_F(CalendarFiles, LaterYearsComeFromFiles) {
-    content.write("calendars/2025.json", R"({"code":0,"holiday":{"01-01":{"holiday":true,"name":"元旦","wage":3,"date":"2025-01-01","rest":1},)"
-                                         R"("01-26":{"holiday":false,"name":"春节前补班","wage":1,"date":"2025-01-26"}}})");
+    content.write(
+        "calendars/2025.json",
+        R"({"code":0,"holiday":{"01-01":{"holiday":true,"name":"元旦","wage":3,"date":"2025-01-01","rest":1},)"
+        R"("01-26":{"holiday":false,"name":"春节前补班","wage":1,"date":"2025-01-26"}}})");
     content.write("calendars/notes.txt", "not a calendar");
     AreaAdMgr& g = gate();
     g.RequestSpecialDay();

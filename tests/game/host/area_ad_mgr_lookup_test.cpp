@@ -80,20 +80,62 @@ TEST(AreaAdMgrLookup, RestrictedCitiesAndWhatLeavesTheVerdictAlone) {
         {"a city without its suffix", Cert::Trusted, {200, reply("深圳")}, 5, false, false, "深圳"},
         {"another city", Cert::Trusted, {200, reply("北京市")}, 5, true, false, "北京市"},
         {"a city with a space", Cert::Trusted, {200, reply("深圳市 ")}, 5, false, false, "深圳市 "},
-        {"not JSON", Cert::Trusted, {200, "<html>hello</html>"}, 5, true, true,
+        {"not JSON",
+         Cert::Trusted,
+         {200, "<html>hello</html>"},
+         5,
+         true,
+         true,
          "Failed to read city address: the reply is not JSON"},
-        {"no data", Cert::Trusted, {200, R"({"code":200})"}, 5, true, true, "Failed to read city address: the reply has no data"},
-        {"data that is no object", Cert::Trusted, {200, R"({"code":200,"data":"深圳市"})"}, 5, true, true,
+        {"no data",
+         Cert::Trusted,
+         {200, R"({"code":200})"},
+         5,
+         true,
+         true,
+         "Failed to read city address: the reply has no data"},
+        {"data that is no object",
+         Cert::Trusted,
+         {200, R"({"code":200,"data":"深圳市"})"},
+         5,
+         true,
+         true,
          "the reply has no data"},
-        {"an HTTP error", Cert::Trusted, {503, reply("深圳市")}, 5, false, false, "Failed to get city address: HTTP 503"},
+        {"an HTTP error",
+         Cert::Trusted,
+         {503, reply("深圳市")},
+         5,
+         false,
+         false,
+         "Failed to get city address: HTTP 503"},
         // "Operation timed out ...", or under a heavy load "SSL connection timeout".
-        {"a stall past the time limit", Cert::Trusted, {200, reply("深圳市"), 20}, 0.5, false, false,
+        {"a stall past the time limit",
+         Cert::Trusted,
+         {200, reply("深圳市"), 20},
+         0.5,
+         false,
+         false,
          "Failed to get city address: * time"},
-        {"a reply far over the size cap", Cert::Trusted, {200, reply("深圳市"), 0, 10'000'000, false}, 5, false, false,
+        {"a reply far over the size cap",
+         Cert::Trusted,
+         {200, reply("深圳市"), 0, 10'000'000, false},
+         5,
+         false,
+         false,
          "Failed to get city address: the reply is larger than 4096 bytes"},
-        {"a server with the wrong certificate", Cert::SelfSigned, {200, reply("深圳市")}, 5, false, false,
+        {"a server with the wrong certificate",
+         Cert::SelfSigned,
+         {200, reply("深圳市")},
+         5,
+         false,
+         false,
          "Failed to get city address: SSL certificate problem"},
-        {"a server named otherwise", Cert::OtherName, {200, reply("深圳市")}, 5, false, false,
+        {"a server named otherwise",
+         Cert::OtherName,
+         {200, reply("深圳市")},
+         5,
+         false,
+         false,
          "Failed to get city address: SSL: no alternative certificate subject name"},
     };
     for (const Case& c : cases) {
@@ -180,13 +222,14 @@ TEST(AreaAdMgrLookup, AGateDestroyedMidLookupCancelsIt) {
 TEST(AddressResponse, ReadsMembersByName) {
     std::string error;
     auto r = parseAddressResponse(
-        R"({"code":200,"extra":true,"data":{"city":"南京市","ip":"203.0.113.7","server_time":"soon","isp":"x"}})", &error);
+        R"({"code":200,"extra":true,"data":{"city":"南京市","ip":"203.0.113.7","server_time":"soon","isp":"x"}})",
+        &error);
     ASSERT_TRUE(r) << error;
     EXPECT_EQ(r->code, 200);
     EXPECT_EQ(r->data.city, "南京市");
     EXPECT_EQ(r->data.ip, "203.0.113.7");
-    EXPECT_EQ(r->data.province, "");     // missing: default
-    EXPECT_EQ(r->data.server_time, 0);   // wrong type: default
+    EXPECT_EQ(r->data.province, "");    // missing: default
+    EXPECT_EQ(r->data.server_time, 0);  // wrong type: default
     struct Case {
         const char* body;
         const char* why;
@@ -195,8 +238,8 @@ TEST(AddressResponse, ReadsMembersByName) {
         {"", "not JSON"},
         {"[1,2]", "not an object"},
         {R"({"code":200,"data":null})", "no data"},
-        {"{\"data\":{\"city\":\"\xFF\"}}", "not JSON"},                 // not UTF-8
-        {R"({"code":2E4142,"data":{"city":"深圳市"}})", "not JSON"},           // a number past any range
+        {"{\"data\":{\"city\":\"\xFF\"}}", "not JSON"},               // not UTF-8
+        {R"({"code":2E4142,"data":{"city":"深圳市"}})", "not JSON"},  // a number past any range
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.body);

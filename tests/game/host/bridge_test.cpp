@@ -115,13 +115,13 @@ TEST_F(Bridge, RewardAnswerWithoutACallbackDoesNothing) {
 TEST_F(Bridge, ButtonsCallTheirHostMethods) {
     open("");
     struct Case {
-        const char* operation;  // called by name, as a button does
+        const char* operation;   // called by name, as a button does
         const char* hostMethod;  // "" for none
     };
     const Case cases[] = {
-        {"ShowYS", "ShowAD_YS"},       {"ShowCustomAd", "ShowAD_YS"},
-        {"Show_JL", "ShowAD_JL"},      {"ShowTestJL", "ShowTestJL"},
-        {"StartGame", "StartGame"},    {"CleanPackageData", "CleanPackageData"},
+        {"ShowYS", "ShowAD_YS"},    {"ShowCustomAd", "ShowAD_YS"},
+        {"Show_JL", "ShowAD_JL"},   {"ShowTestJL", "ShowTestJL"},
+        {"StartGame", "StartGame"}, {"CleanPackageData", "CleanPackageData"},
         {"AddToDesk", ""},
     };
     Component* button = object("RewardButton")->getComponent<ShowAD>();
@@ -187,11 +187,8 @@ TEST(BridgeAnswers, GameNameShowsOrHidesByTheAnswer) {
         const char* text;
     };
     const Case cases[] = {
-        {"僵尸猎人", true, "僵尸猎人"},
-        {"", true, ""},  // only "-1" hides
-        {"-1", false, "Duskfall"},
-        {"-2", true, "-2"},
-        {"line\nbreak", true, "line\nbreak"},
+        {"僵尸猎人", true, "僵尸猎人"}, {"", true, ""},  // only "-1" hides
+        {"-1", false, "Duskfall"},      {"-2", true, "-2"}, {"line\nbreak", true, "line\nbreak"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -256,16 +253,16 @@ TEST(BridgeAnswers, AHostThatNeverAnswersLeavesTheScreenAsItWas) {
 
 TEST(BridgeAnswers, AnswersThatCannotArriveAreDroppedWithoutHarm) {
     Screen s;
-    s.open("on SetGameName reply-to-caller setEmail \"-1\" after 1\n"
-           "on SetOrbixEvent reply-to-caller orbixSetOrbixEvent \"-1\" garbled\n");
+    s.open(
+        "on SetGameName reply-to-caller setEmail \"-1\" after 1\n"
+        "on SetOrbixEvent reply-to-caller orbixSetOrbixEvent \"-1\" garbled\n");
     s.w.frames(1);
     // The screen closes before the name arrives.
     s.w->destroy(s.object("Title"));
     s.w.seconds(2);
     EXPECT_THAT(s.dropped, ElementsAre("OrbixEventByAndMgr.orbixSetOrbixEvent garbled",
                                        "OrbixEventByAndMgr.orbixSetOrbixEvent garbled",
-                                       "OrbixEventByAndMgr.orbixSetOrbixEvent garbled",
-                                       "Title.setEmail no-object"));
+                                       "OrbixEventByAndMgr.orbixSetOrbixEvent garbled", "Title.setEmail no-object"));
     EXPECT_TRUE(s.w.events("Events:Say").empty());
     EXPECT_FALSE(s.w.logged("隐藏"));
     EXPECT_EQ(s.w.errorCount(), 0u);

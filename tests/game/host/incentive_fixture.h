@@ -36,24 +36,33 @@ inline std::string incentiveCanvas() {
                   "curve": [[0, 1], [0.5, 0.6], [1, 0.02]]}}],
   "children": [
     {"name": "主页", "children": [
-      {"name": "金币", "children": [{"name": "Value", "components": [{"type": "Text"}]}, {"name": "金币激励", )" + b + R"(}]},
-      {"name": "体力", "children": [{"name": "Value", "components": [{"type": "Text"}]}, {"name": "体力激励", )" + b + R"(}]}]},
+      {"name": "金币", "children": [{"name": "Value", "components": [{"type": "Text"}]}, {"name": "金币激励", )" +
+           b + R"(}]},
+      {"name": "体力", "children": [{"name": "Value", "components": [{"type": "Text"}]}, {"name": "体力激励", )" +
+           b + R"(}]}]},
     {"name": "签到", "children": [
-      {"name": "主签到", "children": [)" + slots + R"(]},
-      {"name": "领取", "active": false, "children": [{"name": "双倍领取", )" + b + R"(}, {"name": "单倍领取", )" + b + R"(}]},
+      {"name": "主签到", "children": [)" +
+           slots + R"(]},
+      {"name": "领取", "active": false, "children": [{"name": "双倍领取", )" +
+           b + R"(}, {"name": "单倍领取", )" + b + R"(}]},
       {"name": "签到成功", "active": false}]},
     {"name": "抽奖", "children": [
       {"name": "主抽奖", "children": [
-        {"name": "wheelVideo"}, {"name": "关闭", )" + b + R"(}, {"name": "领取", )" + b + R"(},
+        {"name": "wheelVideo"}, {"name": "关闭", )" +
+           b + R"(}, {"name": "领取", )" + b + R"(},
         {"name": "Prize", "children": [{"name": "Text金币", "components": [{"type": "Text"}]}]}]},
-      {"name": "领取", "active": false, "children": [{"name": "双倍领取", )" + b + R"(}, {"name": "单倍领取", )" + b + R"(}]},
+      {"name": "领取", "active": false, "children": [{"name": "双倍领取", )" +
+           b + R"(}, {"name": "单倍领取", )" + b + R"(}]},
       {"name": "领取成功", "active": false}]},
     {"name": "体力", "active": false, "children": [
       {"name": "Panel", "children": [
-        {"name": "Top", "children": [{"name": "BackHome", )" + b + R"(}]},
-        {"name": "视频体力", )" + b + R"(}, {"name": "金币体力", )" + b + R"(}]},
+        {"name": "Top", "children": [{"name": "BackHome", )" +
+           b + R"(}]},
+        {"name": "视频体力", )" +
+           b + R"(}, {"name": "金币体力", )" + b + R"(}]},
       {"name": "获得体力", "active": false}]},
-    {"name": "金币不足", "active": false, "children": [{"name": "金币激励", )" + b + R"(}]}]})";
+    {"name": "金币不足", "active": false, "children": [{"name": "金币激励", )" +
+           b + R"(}]}]})";
 }
 
 /// Local time in Beijing (UTC+8) as the clock's UTC milliseconds.
@@ -78,7 +87,8 @@ struct IncentiveRun {
         o.seed = seed;
         world = std::make_unique<TestWorld>(o);
         world->definePrefabJson("IncentiveCanvas", incentiveCanvas());
-        world->defineSceneJson("Home", R"({"objects": [{"prefab": "IncentiveCanvas", "overrides": )" + overrides + "}]}");
+        world->defineSceneJson("Home",
+                               R"({"objects": [{"prefab": "IncentiveCanvas", "overrides": )" + overrides + "}]}");
         world->loadScene("Home");
         world->frames(1);  // AdMore starts
     }

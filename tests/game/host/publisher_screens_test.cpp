@@ -95,7 +95,9 @@ TEST(EyeRest, PausesAndGivesTheTimeScaleBackSanely) {
         {"a resume before any pause leaves the scale", 0.35, {{"游戏继续", 0.35}, {"BackTimeScale", 0.35}}},
         {"a resume puts back once", 1, {{"游戏暂停", 0}, {"游戏继续", 1}, {"=0.5", 0.5}, {"游戏继续", 0.5}}},
         {"paused by someone else", 0, {{"开启护眼", 0}, {"游戏继续", 0}}},
-        {"pause, resume, pause again", 0.5, {{"游戏暂停", 0}, {"游戏继续", 0.5}, {"=1", 1}, {"游戏暂停", 0}, {"游戏继续", 1}}},
+        {"pause, resume, pause again",
+         0.5,
+         {{"游戏暂停", 0}, {"游戏继续", 0.5}, {"=1", 1}, {"游戏暂停", 0}, {"游戏继续", 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -110,7 +112,8 @@ TEST(EyeRest, PausesAndGivesTheTimeScaleBackSanely) {
             else ASSERT_TRUE(w->callMethod(*eyes, s.op));
             EXPECT_NEAR(w->time().timeScale(), s.scale, 1e-6) << "after " << s.op;  // saved as a float
         }
-        const bool eyeRest = std::any_of(c.steps.begin(), c.steps.end(), [](const Step& s) { return std::string(s.op) == "开启护眼"; });
+        const bool eyeRest =
+            std::any_of(c.steps.begin(), c.steps.end(), [](const Step& s) { return std::string(s.op) == "开启护眼"; });
         EXPECT_EQ(panel->activeSelf(), eyeRest) << "only the eye rest shows the panel";
     }
 }
@@ -153,10 +156,13 @@ TEST(HomePlay, OpensTheSceneNamedAfterTheNextLevel) {
 struct Consent : ::testing::Test {
     TestWorld w;
     void open(int index) {
-        w.defineSceneJson("Consent", R"({"objects": [{"name": "Consent", "components": [{"type": "ConsentStart", "fields": {"m_index": )" +
-                                         std::to_string(index) + "}}]}]}");
+        w.defineSceneJson(
+            "Consent",
+            R"({"objects": [{"name": "Consent", "components": [{"type": "ConsentStart", "fields": {"m_index": )" +
+                std::to_string(index) + "}}]}]}");
         w.defineScene("Policy", [](SceneBuild& s) { s.make("PolicyText"); });
-        w.defineScene("Title", [](SceneBuild& s) { s.make("TitleRoot"); }, 2);
+        w.defineScene(
+            "Title", [](SceneBuild& s) { s.make("TitleRoot"); }, 2);
         w.loadScene("Consent");
     }
     std::string scene() { return w->scenes().activeSceneName(); }

@@ -129,8 +129,8 @@ TEST_F(Elements, TheEmailLineShowsTheAnswerWithTheMailDomain) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
         PolicyScreen s;
-        s.open(std::string("on SetEmail reply-to-caller setEmail \"") + (std::string(c.value) == "a b\nc" ? "a b\\nc" : c.value) +
-               "\"\n");
+        s.open(std::string("on SetEmail reply-to-caller setEmail \"") +
+               (std::string(c.value) == "a b\nc" ? "a b\\nc" : c.value) + "\"\n");
         EXPECT_THAT(s.host->calls().front().args, ElementsAre("Email", "setEmail", "-1"));
         s.w.frames(1);
         EXPECT_EQ(s.object("Email")->activeSelf(), !c.hidden);
@@ -162,7 +162,8 @@ TEST_F(Elements, WithoutAnAnswerTheElementsKeepTheirSceneState) {
     open("on SetEmail never\non SetPolicy never\n");
     w.seconds(5);
     EXPECT_EQ(emailText(), "客服邮箱");
-    for (const char* name : {"Email", "PolicyButton", "MoreGameButton", "ZhuXiaoButton"}) EXPECT_TRUE(object(name)->activeSelf());
+    for (const char* name : {"Email", "PolicyButton", "MoreGameButton", "ZhuXiaoButton"})
+        EXPECT_TRUE(object(name)->activeSelf());
 }
 
 }  // namespace

@@ -104,12 +104,9 @@ TEST_F(ShippedPublisher, TheScreensLeadWhereTheBuildListSays) {
         const char* button;   // "" for none
         const char* arrives;  // the scene active afterwards
     } cases[] = {
-        {"Splash", 3.1, "Splash/policy/Agree", "Title"},
-        {"Splash", 3.1, "Splash/policy/Read", "Policy"},
-        {"Splash", 10, "Splash/policy/Refuse", "Splash"},
-        {"Consent", 2.1, "", "Policy"},
-        {"Policy", 0, "Canvas/Agree", "Title"},
-        {"Home", 0, "Canvas/PlayButton", "Title"},
+        {"Splash", 3.1, "Splash/policy/Agree", "Title"},  {"Splash", 3.1, "Splash/policy/Read", "Policy"},
+        {"Splash", 10, "Splash/policy/Refuse", "Splash"}, {"Consent", 2.1, "", "Policy"},
+        {"Policy", 0, "Canvas/Agree", "Title"},           {"Home", 0, "Canvas/PlayButton", "Title"},
         {"Title", 0, "Canvas/HomeButton", "Home"},
     };
     for (const Case& c : cases) {

@@ -74,16 +74,25 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"NormalLevel12", {{{keys::Level, 12}, {keys::Map, 1}}}, 2900, 360, "粉碎所有物体 \n \n 天 2 办公室"},
         StartCase{"NormalLevel56", {{{keys::Level, 56}, {keys::Map, 5}}}, 11700, 580, "粉碎所有物体 \n \n 天 6 城市"},
         StartCase{"NormalAbove60", {{{keys::Level, 61}, {keys::Map, 3}}}, 12700, 605, "粉碎所有物体 \n \n 天 61"},
-        StartCase{"NonStop", {{{keys::Level, 4}, {keys::Map, 2}, {keys::NonStopMode, 1}}}, 1300, 320,
+        StartCase{"NonStop",
+                  {{{keys::Level, 4}, {keys::Map, 2}, {keys::NonStopMode, 1}}},
+                  1300,
+                  320,
                   "粉碎所有物体 \n \n 天 4"},
-        StartCase{"Survival", {{{keys::Level, 2}, {keys::Map, 5}, {keys::SurvivalMode, 1}}}, 900, 310,
+        StartCase{"Survival",
+                  {{{keys::Level, 2}, {keys::Map, 5}, {keys::SurvivalMode, 1}}},
+                  900,
+                  310,
                   "粉碎僵尸、机器人和外星人 \n \n 浪潮 2"},
-        StartCase{"Assault", {{{keys::Level, 3}, {keys::Map, 7}, {keys::Assault, 1}}}, 15, 315,
-                  "突袭模式 \n \n 区域 3"},
-        StartCase{"TotalDestruction", {{{keys::Level, 3}, {keys::Map, 10}, {keys::Assault, 1}}}, 1300, 315,
+        StartCase{
+            "Assault", {{{keys::Level, 3}, {keys::Map, 7}, {keys::Assault, 1}}}, 15, 315, "突袭模式 \n \n 区域 3"},
+        StartCase{"TotalDestruction",
+                  {{{keys::Level, 3}, {keys::Map, 10}, {keys::Assault, 1}}},
+                  1300,
+                  315,
                   "彻底毁灭 \n \n 等级 3"},
-        StartCase{"Horror", {{{keys::Level, 3}, {keys::Map, 12}, {keys::Assault, 1}}}, 15, 315,
-                  "恐怖模式 \n \n 等级 3"},
+        StartCase{
+            "Horror", {{{keys::Level, 3}, {keys::Map, 12}, {keys::Assault, 1}}}, 15, 315, "恐怖模式 \n \n 等级 3"},
         StartCase{"Free", {{{keys::Level, 10}, {keys::Map, 0}, {keys::FREEMODE, 1}}}, 2500, 350, "自由模式"},
         StartCase{"UnknownMap", {{{keys::Level, 3}, {keys::Map, 9}}}, 1100, 315, "scene title"}),
     [](const testing::TestParamInfo<StartCase>& p) { return std::string(p.param.name); });
@@ -174,8 +183,8 @@ TEST_F(TrackerTick, UnlockStepsOnANormalWin) {
         int unlocked, level, nonStop, expected;
         std::vector<int> writes;  ///< the values written to "LevelUnlock", in order
     };
-    const Case cases[] = {{9, 9, 0, 11, {10, 11}}, {12, 5, 0, 12, {}},      {59, 59, 0, 61, {60, 61}},
-                          {61, 61, 0, 61, {}},      {9, 9, 1, 9, {}},       {3, 3, 0, 4, {4}}};
+    const Case cases[] = {{9, 9, 0, 11, {10, 11}}, {12, 5, 0, 12, {}}, {59, 59, 0, 61, {60, 61}},
+                          {61, 61, 0, 61, {}},     {9, 9, 1, 9, {}},   {3, 3, 0, 4, {4}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "unlocked " << c.unlocked << " level " << c.level);
         TestWorld world;
@@ -300,15 +309,24 @@ struct Upgrade {
     int value;
 };
 const Upgrade kUpgrades[] = {
-    {keys::M1911Ammo, "M1911", true, 1},      {keys::M1911Damage, "M1911", false, 11},
-    {keys::ShotgunAmmo, "Shotgun", true, 2},  {keys::ShotgunDamage, "Shotgun", false, 12},
-    {keys::MP5Ammo, "MP5", true, 3},          {keys::MP5Damage, "MP5", false, 13},
-    {keys::AK47Ammo, "AK47", true, 4},        {keys::AK47Damage, "AK47", false, 14},
-    {keys::M4Ammo, "MP4", true, 5},           {keys::M4Damage, "MP4", false, 15},
-    {keys::SniperAmmo, "Sniper", true, 6},    {keys::SniperDamage, "Sniper", false, 16},
-    {keys::KnifeDamage, "Knife", false, 17},  {keys::BowAmmo, "Bow", true, 7},
-    {keys::BowDamage, "Bow", false, 18},      {keys::KatanaDamage, "Katana", false, 19},
-    {keys::GrenadeAmmo, "FragGrenade", true, 8}, {keys::GrenadeDamage, "FragGrenade", false, 20},
+    {keys::M1911Ammo, "M1911", true, 1},
+    {keys::M1911Damage, "M1911", false, 11},
+    {keys::ShotgunAmmo, "Shotgun", true, 2},
+    {keys::ShotgunDamage, "Shotgun", false, 12},
+    {keys::MP5Ammo, "MP5", true, 3},
+    {keys::MP5Damage, "MP5", false, 13},
+    {keys::AK47Ammo, "AK47", true, 4},
+    {keys::AK47Damage, "AK47", false, 14},
+    {keys::M4Ammo, "MP4", true, 5},
+    {keys::M4Damage, "MP4", false, 15},
+    {keys::SniperAmmo, "Sniper", true, 6},
+    {keys::SniperDamage, "Sniper", false, 16},
+    {keys::KnifeDamage, "Knife", false, 17},
+    {keys::BowAmmo, "Bow", true, 7},
+    {keys::BowDamage, "Bow", false, 18},
+    {keys::KatanaDamage, "Katana", false, 19},
+    {keys::GrenadeAmmo, "FragGrenade", true, 8},
+    {keys::GrenadeDamage, "FragGrenade", false, 20},
     {keys::ShieldDamage, "Shield", false, 21},
 };
 
@@ -361,8 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
         LoadoutCase{"ShieldOnly", 0, 13, 1, 1, {"Shield"}, {"Shield"}, false, false},
         LoadoutCase{"Everything", 0, 0, 0, 0, unite(kAllFirearms, kAllMelee), {}, false, false},
         LoadoutCase{"EverythingRocket", 0, 0, 1, 0, unite(unite(kAllFirearms, kAllMelee), {"Rpg"}), {}, true, false},
-        LoadoutCase{"FirearmsMinigunKnife", 0, 1, 0, 1, unite(kAllFirearms, {"Minigun", "Knife"}), {"Knife"}, false,
-                    true},
+        LoadoutCase{
+            "FirearmsMinigunKnife", 0, 1, 0, 1, unite(kAllFirearms, {"Minigun", "Knife"}), {"Knife"}, false, true},
         LoadoutCase{"MeleeOnly", 99, 0, 1, 1, kAllMelee, {}, false, false},
         LoadoutCase{"Nothing", 1, 2, 0, 0, {}, {}, false, false}),
     [](const testing::TestParamInfo<LoadoutCase>& p) { return std::string(p.param.name); });

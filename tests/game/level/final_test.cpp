@@ -317,21 +317,20 @@ TEST_P(FinalNextTest, NextRaisesTheLevelPicksTheMapAndOpensItsScene) {
     EXPECT_EQ(activeScene(w), levelScenes[map]) << "straight into the level, no loading scene";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Final, FinalNextTest,
-    ::testing::Values(NextCase{"normal9SkipsTheFreeSlot", 9, 0, 0, 0, 0, 11, 1},
-                      NextCase{"normal5StaysInTheHouse", 5, 0, 0, 0, 0, 6, 0},
-                      NextCase{"normal19MovesToTheSupermarket", 19, 1, 0, 0, 0, 21, 2},
-                      NextCase{"normal41", 41, 4, 0, 0, 0, 42, 4},
-                      NextCase{"normal59GoesToARandomMap", 59, 5, 0, 0, 0, 61, -1},
-                      NextCase{"normal61StaysRandom", 61, 2, 0, 0, 0, 62, -1},
-                      NextCase{"assaultStaysOnItsMap", 3, 7, 0, 0, 1, 4, 7},
-                      NextCase{"assault9DoesNotSkip", 9, 6, 0, 0, 1, 10, 6},
-                      NextCase{"horrorStaysOnMap12", 1, 12, 0, 0, 1, 2, 12},
-                      NextCase{"totalDestructionAbove60", 64, 10, 0, 0, 1, 65, 10},
-                      NextCase{"nonStopDrawsAMap", 9, 3, 0, 1, 0, 10, -1},
-                      NextCase{"survivalDrawsAMap", 4, 2, 1, 0, 0, 5, -1}),
-    [](const ::testing::TestParamInfo<NextCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Final, FinalNextTest,
+                         ::testing::Values(NextCase{"normal9SkipsTheFreeSlot", 9, 0, 0, 0, 0, 11, 1},
+                                           NextCase{"normal5StaysInTheHouse", 5, 0, 0, 0, 0, 6, 0},
+                                           NextCase{"normal19MovesToTheSupermarket", 19, 1, 0, 0, 0, 21, 2},
+                                           NextCase{"normal41", 41, 4, 0, 0, 0, 42, 4},
+                                           NextCase{"normal59GoesToARandomMap", 59, 5, 0, 0, 0, 61, -1},
+                                           NextCase{"normal61StaysRandom", 61, 2, 0, 0, 0, 62, -1},
+                                           NextCase{"assaultStaysOnItsMap", 3, 7, 0, 0, 1, 4, 7},
+                                           NextCase{"assault9DoesNotSkip", 9, 6, 0, 0, 1, 10, 6},
+                                           NextCase{"horrorStaysOnMap12", 1, 12, 0, 0, 1, 2, 12},
+                                           NextCase{"totalDestructionAbove60", 64, 10, 0, 0, 1, 65, 10},
+                                           NextCase{"nonStopDrawsAMap", 9, 3, 0, 1, 0, 10, -1},
+                                           NextCase{"survivalDrawsAMap", 4, 2, 1, 0, 0, 5, -1}),
+                         [](const ::testing::TestParamInfo<NextCase>& p) { return std::string(p.param.name); });
 
 TEST(FinalNextTest, RandomMapsVaryAcrossSeeds) {
     std::vector<int> seen(6, 0);

@@ -79,8 +79,20 @@ TEST_F(PlayerSounds, LevelStartSetsTheSoundsTo2DAndIgnoresLayerPairs) {
     EXPECT_EQ(level.fpsPlayer->otherfx2.get(), level.audio[2]);
     EXPECT_FLOAT_EQ(level.fpsPlayer->useReleaseTime, -8);
     const Physics& physics = w.engine().module<Physics>();
-    for (auto [a, b] : {std::pair{11, 12}, {12, 12}, {8, 2}, {8, 13}, {8, 12}, {8, 11}, {8, 10}, {2, 2}, {11, 13},
-                        {13, 0}, {13, 2}, {13, 10}, {13, 11}, {13, 13}}) {
+    for (auto [a, b] : {std::pair{11, 12},
+                        {12, 12},
+                        {8, 2},
+                        {8, 13},
+                        {8, 12},
+                        {8, 11},
+                        {8, 10},
+                        {2, 2},
+                        {11, 13},
+                        {13, 0},
+                        {13, 2},
+                        {13, 10},
+                        {13, 11},
+                        {13, 13}}) {
         EXPECT_TRUE(physics.getIgnoreLayerCollision(a, b)) << a << "/" << b;
     }
     EXPECT_FALSE(physics.getIgnoreLayerCollision(11, 0));

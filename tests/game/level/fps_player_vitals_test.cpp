@@ -20,9 +20,9 @@
 #include "platform/media/audio_clip.h"
 #include "platform/media/audio_source.h"
 #include "platform/physics/physics.h"
+#include "platform/touch/touch_control_panel.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "platform/touch/touch_control_panel.h"
 #include "tests/game/support/level_fixture.h"
 
 namespace duskfall {
@@ -263,10 +263,10 @@ TEST_F(PlayerVitals, HealingIsCappedAtTheMaximum) {
         float expected;
     };
     const Case cases[] = {
-        {100, 150, false, 200}, {100, 50, false, 150}, {190, 20, false, 200},
-        {100, -20, false, 90},  // a negative heal is a hit (half of it in survival)
-        {100, -5, true, 95},    // starving and thirst take the points as they are
-        {0.5f, 10, false, 0.5f},  // nothing after death
+        {100, 150, false, 200},  {100, 50, false, 150},
+        {190, 20, false, 200},   {100, -20, false, 90},  // a negative heal is a hit (half of it in survival)
+        {100, -5, true, 95},                             // starving and thirst take the points as they are
+        {0.5f, 10, false, 0.5f},                         // nothing after death
     };
     load(keys::SurvivalMode);
     for (const Case& c : cases) {
@@ -439,7 +439,8 @@ TEST_F(PlayerVitals, SurvivalWaveStartsTheMorvaFiguresItCarriesOver) {
         int active = 0;
         for (GameObject* figure : rig.morvaFigures) active += figure->activeSelf() ? 1 : 0;
         EXPECT_EQ(active, c.expectedFigures);
-        for (int i = 0; i < c.expectedFigures; ++i) EXPECT_TRUE(rig.morvaFigures[static_cast<std::size_t>(i)]->activeSelf());
+        for (int i = 0; i < c.expectedFigures; ++i)
+            EXPECT_TRUE(rig.morvaFigures[static_cast<std::size_t>(i)]->activeSelf());
         EXPECT_EQ(world.engine().prefs().getInt(keys::Morvanumber), 0);
         EXPECT_TRUE(rig.morvas->activeSelf());
         EXPECT_EQ(rig.morvaCount->text(), "x0");

@@ -17,7 +17,7 @@ namespace {
 
 using test::TestWorld;
 
-const char* const kCharacterFields[] = {"morvaOn",  "grandpaOn", "redoderedOn", "nosferatuOn",
+const char* const kCharacterFields[] = {"morvaOn",   "grandpaOn", "redoderedOn", "nosferatuOn",
                                         "slenderOn", "spiderOn",  "spidermomOn", "morvaremakeOn"};
 
 /// The horror map with its eight characters (inactive) and three bots (`botsActive`),
@@ -34,10 +34,13 @@ struct HorrorMapRun {
         }
         for (const char* bot : {"bot1", "bot2", "bot3"}) {
             fields += std::string(", \"") + bot + "\": \"" + bot + "\"";
-            objects += std::string(", {\"name\": \"") + bot + "\", \"active\": " + (botsActive ? "true" : "false") + "}";
+            objects +=
+                std::string(", {\"name\": \"") + bot + "\", \"active\": " + (botsActive ? "true" : "false") + "}";
         }
-        w.defineSceneJson("morvahouse", "{\"objects\": [{\"name\": \"Map\", \"components\": [{\"type\": \"horrormap\", "
-                                        "\"fields\": {" + fields + "}}]}" + objects + "]}");
+        w.defineSceneJson("morvahouse",
+                          "{\"objects\": [{\"name\": \"Map\", \"components\": [{\"type\": \"horrormap\", "
+                          "\"fields\": {" +
+                              fields + "}}]}" + objects + "]}");
         w.defineScene("Menuselect", [](test::SceneBuild& s) { s.make("Screen"); });
         w.loadScene("morvahouse");
         w.frames(1);
@@ -71,9 +74,16 @@ TEST(HorrorMap, ActivatesTheChosenCharactersAndMorvaWhenNoneIsChosen) {
         {"the defaults", {{"HorrorMorva", 1}}, {"morvaOn"}, false},
         {"two others", {{"HorrorGrandpa", 1}, {"HorrorSlender", 1}}, {"grandpaOn", "slenderOn"}, false},
         {"all eight",
-         {{"HorrorMorva", 1}, {"HorrorGrandpa", 1}, {"HorrorRedodered", 1}, {"HorrorNosferatu", 1},
-          {"HorrorSlender", 1}, {"HorrorSpider", 1}, {"HorrorSpiderMom", 1}, {"HorrorMorvaRemake", 1}},
-         {"morvaOn", "grandpaOn", "redoderedOn", "nosferatuOn", "slenderOn", "spiderOn", "spidermomOn", "morvaremakeOn"},
+         {{"HorrorMorva", 1},
+          {"HorrorGrandpa", 1},
+          {"HorrorRedodered", 1},
+          {"HorrorNosferatu", 1},
+          {"HorrorSlender", 1},
+          {"HorrorSpider", 1},
+          {"HorrorSpiderMom", 1},
+          {"HorrorMorvaRemake", 1}},
+         {"morvaOn", "grandpaOn", "redoderedOn", "nosferatuOn", "slenderOn", "spiderOn", "spidermomOn",
+          "morvaremakeOn"},
          false},
         {"none", {}, {"morvaOn"}, true},
         {"a 2 is neither chosen nor none", {{"HorrorSpider", 2}}, {}, false},

@@ -118,16 +118,11 @@ struct CoverCase {
 
 TEST(LevelsTest, CoversFollowLevelUnlock) {
     const CoverCase cases[] = {
-        {"Level2 screen, 13 unlocked", 1, 13, 2},
-        {"Level2 screen, 20 unlocked (free slot too)", 1, 20, 9},
-        {"Level2 screen, 11 unlocked", 1, 11, 0},
-        {"Levels screen, 1 unlocked", 0, 1, 0},
-        {"Levels screen, 5 unlocked", 0, 5, 4},
-        {"Level6 screen, 1 unlocked", 5, 1, 0},
-        {"Level6 screen, 61 unlocked", 5, 61, 9},
-        {"fresh install", 2, 0, 0},
-        {"map without a level screen", 6, 61, -1},
-        {"negative map", -1, 61, -1},
+        {"Level2 screen, 13 unlocked", 1, 13, 2},  {"Level2 screen, 20 unlocked (free slot too)", 1, 20, 9},
+        {"Level2 screen, 11 unlocked", 1, 11, 0},  {"Levels screen, 1 unlocked", 0, 1, 0},
+        {"Levels screen, 5 unlocked", 0, 5, 4},    {"Level6 screen, 1 unlocked", 5, 1, 0},
+        {"Level6 screen, 61 unlocked", 5, 61, 9},  {"fresh install", 2, 0, 0},
+        {"map without a level screen", 6, 61, -1}, {"negative map", -1, 61, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -24,7 +24,8 @@ using test::TestWorldOptions;
 int standingOn(const LevelRig& level) {
     const Vec3 p = level.player->transform().position();
     for (std::size_t i = 0; i < level.startPoints.size(); ++i) {
-        const Vec3 expected = level.startPoints[i]->transform().position() + vec::up * (level.motor->capsuleHeight() * 0.5f);
+        const Vec3 expected =
+            level.startPoints[i]->transform().position() + vec::up * (level.motor->capsuleHeight() * 0.5f);
         if (distance(p, expected) < 1e-3f) return static_cast<int>(i);
     }
     return -1;

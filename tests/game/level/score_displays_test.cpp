@@ -52,28 +52,27 @@ TEST_P(TargetLine, ShowsTargetAndDayWaveOrZonePerModeAndMap) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TargetLine,
-    ::testing::Values(
-        TargetCase{"FreeHouse", 1, 0, 0, 0, 0, 10, 0, "自由模式 房子"},
-        TargetCase{"FreeCity", 1, 0, 0, 0, 5, 60, 0, "自由模式 城市"},
-        TargetCase{"FreeBank", 1, 0, 0, 0, 9, 1, 0, "自由模式 银行"},
-        TargetCase{"FreePirate", 1, 0, 0, 0, 10, 1, 0, "自由模式 海盗"},
-        TargetCase{"FreeWest", 1, 0, 0, 0, 11, 1, 0, "自由模式 西部"},
-        TargetCase{"FreeOtherMapKeepsText", 1, 0, 0, 0, 7, 1, 0, ""},
-        TargetCase{"SurvivalWave", 0, 1, 0, 0, 2, 3, 1100, "目标分数: 1100\n 波 3"},
-        TargetCase{"AssaultOnNormalMapWave", 0, 0, 1, 0, 3, 4, 1300, "目标分数: 1300\n 波 4"},
-        TargetCase{"AssaultSecretBase", 0, 0, 1, 0, 6, 2, 10, "目标分数: 10\n 秘密基地区域 2"},
-        TargetCase{"AssaultGraveyard", 0, 0, 1, 0, 7, 3, 15, "目标分数: 15\n 墓地区域 3"},
-        TargetCase{"AssaultSpaceship", 0, 0, 1, 0, 8, 1, 5, "目标分数: 5\n 外星飞船区域 1"},
-        TargetCase{"DestructionBank", 0, 0, 1, 0, 9, 2, 1200, "目标分数: 1200\n 银行等级 2"},
-        TargetCase{"DestructionPirate", 0, 0, 1, 0, 10, 2, 1200, "目标分数: 1200\n 海盗等级 2"},
-        TargetCase{"DestructionWest", 0, 0, 1, 0, 11, 2, 1200, "目标分数: 1200\n 西部等级 2"},
-        TargetCase{"HorrorMorvaHouse", 0, 0, 1, 0, 12, 1, 5, "目标分数: 5\n Morva屋等级 1"},
-        TargetCase{"NonStopEndless", 0, 0, 0, 1, 3, 7, 1900, "目标分数: 1900\n 天 7 无尽"},
-        TargetCase{"NormalMuseumDay5", 0, 0, 0, 0, 4, 45, 9500, "目标分数: 9500\n 天 5 博物馆"},
-        TargetCase{"NormalHouseDay1", 0, 0, 0, 0, 0, 1, 700, "目标分数: 700\n 天 1 房子"},
-        TargetCase{"NormalCityDay10", 0, 0, 0, 0, 5, 60, 12500, "目标分数: 12500\n 天 10 城市"},
-        TargetCase{"NormalPast60NoWord", 0, 0, 0, 0, 2, 61, 12700, "目标分数: 12700\n 天 61"},
-        TargetCase{"NormalOtherMapKeepsText", 0, 0, 0, 0, 7, 5, 1500, ""}),
+    ::testing::Values(TargetCase{"FreeHouse", 1, 0, 0, 0, 0, 10, 0, "自由模式 房子"},
+                      TargetCase{"FreeCity", 1, 0, 0, 0, 5, 60, 0, "自由模式 城市"},
+                      TargetCase{"FreeBank", 1, 0, 0, 0, 9, 1, 0, "自由模式 银行"},
+                      TargetCase{"FreePirate", 1, 0, 0, 0, 10, 1, 0, "自由模式 海盗"},
+                      TargetCase{"FreeWest", 1, 0, 0, 0, 11, 1, 0, "自由模式 西部"},
+                      TargetCase{"FreeOtherMapKeepsText", 1, 0, 0, 0, 7, 1, 0, ""},
+                      TargetCase{"SurvivalWave", 0, 1, 0, 0, 2, 3, 1100, "目标分数: 1100\n 波 3"},
+                      TargetCase{"AssaultOnNormalMapWave", 0, 0, 1, 0, 3, 4, 1300, "目标分数: 1300\n 波 4"},
+                      TargetCase{"AssaultSecretBase", 0, 0, 1, 0, 6, 2, 10, "目标分数: 10\n 秘密基地区域 2"},
+                      TargetCase{"AssaultGraveyard", 0, 0, 1, 0, 7, 3, 15, "目标分数: 15\n 墓地区域 3"},
+                      TargetCase{"AssaultSpaceship", 0, 0, 1, 0, 8, 1, 5, "目标分数: 5\n 外星飞船区域 1"},
+                      TargetCase{"DestructionBank", 0, 0, 1, 0, 9, 2, 1200, "目标分数: 1200\n 银行等级 2"},
+                      TargetCase{"DestructionPirate", 0, 0, 1, 0, 10, 2, 1200, "目标分数: 1200\n 海盗等级 2"},
+                      TargetCase{"DestructionWest", 0, 0, 1, 0, 11, 2, 1200, "目标分数: 1200\n 西部等级 2"},
+                      TargetCase{"HorrorMorvaHouse", 0, 0, 1, 0, 12, 1, 5, "目标分数: 5\n Morva屋等级 1"},
+                      TargetCase{"NonStopEndless", 0, 0, 0, 1, 3, 7, 1900, "目标分数: 1900\n 天 7 无尽"},
+                      TargetCase{"NormalMuseumDay5", 0, 0, 0, 0, 4, 45, 9500, "目标分数: 9500\n 天 5 博物馆"},
+                      TargetCase{"NormalHouseDay1", 0, 0, 0, 0, 0, 1, 700, "目标分数: 700\n 天 1 房子"},
+                      TargetCase{"NormalCityDay10", 0, 0, 0, 0, 5, 60, 12500, "目标分数: 12500\n 天 10 城市"},
+                      TargetCase{"NormalPast60NoWord", 0, 0, 0, 0, 2, 61, 12700, "目标分数: 12700\n 天 61"},
+                      TargetCase{"NormalOtherMapKeepsText", 0, 0, 0, 0, 7, 5, 1500, ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Goldtext2, RecomposesOnlyWhenTheScreenWidthChanges) {
@@ -219,8 +218,8 @@ TEST(Score, PopupTurnsToFaceTheCamera) {
     GameObject* popup = hud.popup<Score>(5);
     popup->transform().setPosition(hud.world.level.mainCamera->transform().position() + Vec3{0, 0, 10});
     popup->setActive(true);
-    const Vec3 toCamera = normalizedOrZero(hud.world.level.mainCamera->transform().position() -
-                                           popup->transform().position());
+    const Vec3 toCamera =
+        normalizedOrZero(hud.world.level.mainCamera->transform().position() - popup->transform().position());
     EXPECT_NEAR(glm::dot(popup->transform().forward(), toCamera), 1.0f, 1e-4f);
 }
 

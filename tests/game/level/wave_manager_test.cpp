@@ -221,14 +221,10 @@ TEST(WaveManagerTest, AnAlienWaveWithZombiesOrRobotsChosenKeepsOneLiveNpcPerSpaw
         int expectedLimit;
     };
     const Case cases[] = {
-        {"alien wave, nothing chosen", true, {}, 10},
-        {"alien wave, Easy1", true, keys::Easy1, 1},
-        {"alien wave, Robot1", true, keys::Robot1, 1},
-        {"alien wave, Easy", true, keys::Easy, 1},
-        {"alien wave, Robot", true, keys::Robot, 1},
-        {"alien wave, Morva", true, keys::Morva, 10},
-        {"alien wave, Alien", true, keys::Alien, 10},
-        {"zombie wave, Easy", false, keys::Easy, 10},
+        {"alien wave, nothing chosen", true, {}, 10},  {"alien wave, Easy1", true, keys::Easy1, 1},
+        {"alien wave, Robot1", true, keys::Robot1, 1}, {"alien wave, Easy", true, keys::Easy, 1},
+        {"alien wave, Robot", true, keys::Robot, 1},   {"alien wave, Morva", true, keys::Morva, 10},
+        {"alien wave, Alien", true, keys::Alien, 10},  {"zombie wave, Easy", false, keys::Easy, 10},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -55,8 +55,8 @@ struct StoreWrites {
 
 /// The level scene of each map 0..12, written out as the build list has them (the
 /// tests' own copy, not the game's table).
-inline const char* const levelScenes[] = {"House",     "Office",       "Supermarket",  "Cafeteria", "Gallery",
-                                          "urban",     "bunker",       "cementery",    "space",     "totalbank",
+inline const char* const levelScenes[] = {"House",        "Office",       "Supermarket", "Cafeteria", "Gallery",
+                                          "urban",        "bunker",       "cementery",   "space",     "totalbank",
                                           "totalpirates", "totalwestern", "morvahouse"};
 
 /// Every level scene and "Menuselect" as empty scenes, and "Loading" with its component.

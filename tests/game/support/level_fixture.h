@@ -63,8 +63,8 @@
 #include <string>
 
 #include "platform/core/engine.h"
-#include "tests/support/test_world.h"
 #include "platform/touch/touch_rig.h"
+#include "tests/support/test_world.h"
 
 namespace duskfall {
 class AudioClip;
@@ -91,14 +91,14 @@ class WeaponPivot;
 namespace duskfall::test {
 
 /// Weapon objects in weapon-number order (the inventory's weapon order).
-inline constexpr std::array<const char*, 15> weaponNames{
-    "Unarmed", "Knife", "M1911", "Shotgun", "MP5", "AK47", "MP4", "Sniper",
-    "Bow", "Katana", "FragGrenade", "Baseball", "Shield", "Minigun", "Rpg"};
+inline constexpr std::array<const char*, 15> weaponNames{"Unarmed",     "Knife",    "M1911",  "Shotgun", "MP5",
+                                                         "AK47",        "MP4",      "Sniper", "Bow",     "Katana",
+                                                         "FragGrenade", "Baseball", "Shield", "Minigun", "Rpg"};
 
 /// Sound assets set on the player state's clip fields of the same names.
-inline constexpr std::array<const char*, 9> clipNames{
-    "painLittle", "painBig", "painDrown", "gasp", "die", "dieDrown", "enterBulletTimeFx", "exitBulletTimeFx",
-    "hitMarker"};
+inline constexpr std::array<const char*, 9> clipNames{"painLittle", "painBig",  "painDrown",         "gasp",
+                                                      "die",        "dieDrown", "enterBulletTimeFx", "exitBulletTimeFx",
+                                                      "hitMarker"};
 
 struct LevelOptions {
     /// Scene name the level is registered and loaded under.

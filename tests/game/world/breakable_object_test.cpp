@@ -52,13 +52,13 @@ TEST_P(PropPoints, ASmashedPropScoresOnlyInTheModesWherePropsScore) {
     EXPECT_TRUE(l.level.fpsPlayer->scoreupdate) << c.mode;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PropPoints,
-    ::testing::Values(ModeCase{"normal", {}, false, true}, ModeCase{"non-stop", {{keys::NonStopMode, 1}}, false, true},
-                      ModeCase{"assault", {{keys::Assault, 1}, {keys::Map, 6}}, false, true},
-                      ModeCase{"free", {{keys::FREEMODE, 1}}, false, false},
-                      ModeCase{"survival", {{keys::SurvivalMode, 1}}, false, false},
-                      ModeCase{"a robot's part", {}, true, false}));
+INSTANTIATE_TEST_SUITE_P(Table, PropPoints,
+                         ::testing::Values(ModeCase{"normal", {}, false, true},
+                                           ModeCase{"non-stop", {{keys::NonStopMode, 1}}, false, true},
+                                           ModeCase{"assault", {{keys::Assault, 1}, {keys::Map, 6}}, false, true},
+                                           ModeCase{"free", {{keys::FREEMODE, 1}}, false, false},
+                                           ModeCase{"survival", {{keys::SurvivalMode, 1}}, false, false},
+                                           ModeCase{"a robot's part", {}, true, false}));
 
 TEST(PropPoints, NoPointsOnceTheLevelHasEnded) {
     WorldLevel l;

@@ -68,11 +68,11 @@ TEST_P(BlastByDistance, DamageFallsOffLinearlyAndTheSmallestAmountsOnlyPush) {
 
 // explosionDamage 200, radius 7.
 INSTANTIATE_TEST_SUITE_P(Table, BlastByDistance,
-                         ::testing::Values(DistanceCase{0, 200, false},
-                                           DistanceCase{1.75f, 150, true}, DistanceCase{3.5f, 100, true},
-                                           DistanceCase{6.97f, 0, true},  // 0.86: below 1, pushed all the same
-                                           DistanceCase{7.0f, 0, true},   // at the radius: no damage
-                                           DistanceCase{7.2f, 0, true},   // its collider still reaches in
+                         ::testing::Values(DistanceCase{0, 200, false}, DistanceCase{1.75f, 150, true},
+                                           DistanceCase{3.5f, 100, true},
+                                           DistanceCase{6.97f, 0, true},    // 0.86: below 1, pushed all the same
+                                           DistanceCase{7.0f, 0, true},     // at the radius: no damage
+                                           DistanceCase{7.2f, 0, true},     // its collider still reaches in
                                            DistanceCase{7.5f, 0, false}));  // out of range
 
 struct ObstructionCase {

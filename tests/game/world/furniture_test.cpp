@@ -113,7 +113,8 @@ TEST_P(LockedDoor, ALockedDoorOnlyRattles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LockedDoor,
-                         ::testing::Values(LockCase{true, false, 1}, LockCase{false, true, 1}, LockCase{true, true, 2}));
+                         ::testing::Values(LockCase{true, false, 1}, LockCase{false, true, 1},
+                                           LockCase{true, true, 2}));
 
 struct PieceCase {
     const char* object;
@@ -151,8 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PieceCase{"FPH_Commode_003", "FPH_Commode_Open03", "FPH_Commode_Close03"},
                       PieceCase{"FPH_BedSideTable_001", "FPH_BedsideTable_Open", "FPH_BedsideTable_Close"},
                       PieceCase{"FPH_BedSideTableTwo_001", "FPH_BedsideTable2up_Open", "FPH_BedsideTable2up_Close"},
-                      PieceCase{"FPH_BedSideTableTwo_002", "FPH_BedsideTable2down_Open",
-                                "FPH_BedsideTable2down_Close"},
+                      PieceCase{"FPH_BedSideTableTwo_002", "FPH_BedsideTable2down_Open", "FPH_BedsideTable2down_Close"},
                       PieceCase{"DoorCabinet01", "Cabinetrightopen", "Cabinetrightclose"},
                       PieceCase{"DoorCabinet02", "Cabinetleftopen", "Cabinetleftclose"},
                       PieceCase{"FPH_Closet_002", "closet2open", "closet2close"}));

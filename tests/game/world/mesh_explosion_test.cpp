@@ -107,14 +107,14 @@ TEST_P(MeshDirections, TrianglesFlyFromTheOriginTheBoundsCentreOrAlongTheirNorma
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MeshDirections,
-    ::testing::Values(
-        DirectionCase{"from the origin", false, false, glm::normalize(Vec3(7.0f / 3, 7.0f / 3, 2))},
-        // Bounds centre (1.5, 1.5, 1).
-        DirectionCase{"from the bounds centre", false, true, glm::normalize(Vec3(7.0f / 3 - 1.5f, 7.0f / 3 - 1.5f, 1))},
-        DirectionCase{"along the corner normals", true, false,
-                      glm::normalize((glm::normalize(Vec3(1, 3, 0)) + glm::normalize(Vec3(1, 4, 0)) +
-                                      glm::normalize(Vec3(1, 5, 0))) /
-                                     3.0f)}));
+    ::testing::Values(DirectionCase{"from the origin", false, false, glm::normalize(Vec3(7.0f / 3, 7.0f / 3, 2))},
+                      // Bounds centre (1.5, 1.5, 1).
+                      DirectionCase{"from the bounds centre", false, true,
+                                    glm::normalize(Vec3(7.0f / 3 - 1.5f, 7.0f / 3 - 1.5f, 1))},
+                      DirectionCase{"along the corner normals", true, false,
+                                    glm::normalize((glm::normalize(Vec3(1, 3, 0)) + glm::normalize(Vec3(1, 4, 0)) +
+                                                    glm::normalize(Vec3(1, 5, 0))) /
+                                                   3.0f)}));
 
 TEST(MeshPreparation, ATriangleCentredOnTheOriginHasNoDirectionAndSpinsInPlace) {
     WorldLevel l;
@@ -163,8 +163,9 @@ TEST(MeshPreparation, SetUpFaultsAreLoggedOnce) {
     l.settle();
     EXPECT_TRUE(l.w.logged("MeshExploder component must be on an object with a MeshFilter or a SkinnedMeshRenderer"));
     EXPECT_TRUE(l.w.logged("references no mesh"));
-    EXPECT_TRUE(l.w.logged("The mesh is not readable. Switch on the \"Read/Write Enabled\" option on the mesh's "
-                           "import settings."));
+    EXPECT_TRUE(
+        l.w.logged("The mesh is not readable. Switch on the \"Read/Write Enabled\" option on the mesh's "
+                   "import settings."));
     EXPECT_EQ(e.exploder->Explode(), nullptr);
 }
 
@@ -268,9 +269,10 @@ TEST(MeshMotion, AnExplosionAddedByHandSaysSoAndSwitchesItselfOff) {
     WorldLevel l;
     auto* anim = l.w.add<MeshExplosion>(l.w.make("Loose"));
     l.w.frames(1);
-    EXPECT_TRUE(l.w.logged("The MeshExplosion component should not be used directly. Add the MeshExploder component "
-                           "to your object and it will take care of creating the explosion object and adding the "
-                           "MeshExplosion component."));
+    EXPECT_TRUE(
+        l.w.logged("The MeshExplosion component should not be used directly. Add the MeshExploder component "
+                   "to your object and it will take care of creating the explosion object and adding the "
+                   "MeshExplosion component."));
     EXPECT_FALSE(anim->enabled());
 }
 

@@ -128,16 +128,12 @@ TEST_P(PrizeBoxByKeys, TheSpinAndThePrizeFollowTheStoreKeys) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PrizeBoxByKeys,
-    ::testing::Values(KeysCase{"Morva in play", {{keys::Morva, 1}}, true, true, false},
-                      KeysCase{"Morva in play in survival", {{keys::Morva1, 1}, {keys::Morvanumber, 4}}, true, true,
-                               false},
-                      KeysCase{"Morva no longer in play", {{keys::Morva, 1}, {keys::Morvanumber, 5}}, false, true,
-                               false},
-                      KeysCase{"both weapon modes on, no Morva",
-                               {{keys::Minigunmode, 1}, {keys::Rocketmode, 1}},
-                               false,
-                               false,
-                               true}));
+    ::testing::Values(
+        KeysCase{"Morva in play", {{keys::Morva, 1}}, true, true, false},
+        KeysCase{"Morva in play in survival", {{keys::Morva1, 1}, {keys::Morvanumber, 4}}, true, true, false},
+        KeysCase{"Morva no longer in play", {{keys::Morva, 1}, {keys::Morvanumber, 5}}, false, true, false},
+        KeysCase{
+            "both weapon modes on, no Morva", {{keys::Minigunmode, 1}, {keys::Rocketmode, 1}}, false, false, true}));
 
 TEST(PrizeBox, OnlyThePlayerOpensItAndOnlyOnce) {
     WorldLevel l;

@@ -128,8 +128,8 @@ TEST(ClockSetting, RefusesWhatIsNotAnInstant) {
         const char* why;  // part of the message
     };
     const Case cases[] = {
-        {"2024-02-04T10:00:00", "offset"},                       // no offset: which instant?
-        {"2024-02-04 10:00:00+08:00", "offset"},                 // not the form
+        {"2024-02-04T10:00:00", "offset"},        // no offset: which instant?
+        {"2024-02-04 10:00:00+08:00", "offset"},  // not the form
         {"2024-02-30T10:00:00+08:00", "no such date"},
         {"2024-02-04T24:00:00+08:00", "no such date"},
         {"2024-02-04T10:00:00+25:00", "offset"},
@@ -152,7 +152,7 @@ TEST(SimulatedClock, MovesWithTheEnginesUnscaledTime) {
     w.seconds(1.0);
     clock.follow(w.time());
     EXPECT_EQ(clock.utcMillis(), civilToMillis(2024, 2, 4, 2));  // following keeps the instant
-    w.time().setTimeScale(0);                                   // a paused game's clock still runs
+    w.time().setTimeScale(0);                                    // a paused game's clock still runs
     w.seconds(2.0);
     EXPECT_EQ(clock.utcMillis(), civilToMillis(2024, 2, 4, 2, 0, 2));
     clock.set(civilToMillis(2024, 10, 7, 2), TimeZone::utc());

@@ -45,9 +45,14 @@ TEST(FieldInspectTest, EveryDescribedFieldReadsBackAsItsValue) {
     const struct {
         const char* field;
         const char* json;
-    } cases[] = {{"flag", "true"},          {"count", "7"},          {"speed", "1.5"},
-                 {"label", "\"模式\""},     {"offset", "[1.0,2.0,3.0]"}, {"tint", "[1.0,0.0,0.0,0.5]"},
-                 {"target", "\"House/Door\""}, {"list", "[1,2]"}};
+    } cases[] = {{"flag", "true"},
+                 {"count", "7"},
+                 {"speed", "1.5"},
+                 {"label", "\"模式\""},
+                 {"offset", "[1.0,2.0,3.0]"},
+                 {"tint", "[1.0,0.0,0.0,0.5]"},
+                 {"target", "\"House/Door\""},
+                 {"list", "[1,2]"}};
     for (const auto& k : cases) {
         const FieldInfo* f = c->classInfo().field(k.field);
         ASSERT_TRUE(f && f->inspect) << k.field;

@@ -31,15 +31,15 @@ TEST(Lifecycle, SceneLoadWakesEachComponentInOrderThenStartsBeforeFirstUpdate) {
     w.loadScene("Level");
     // Nothing runs while the scene is built; then awake + onEnable per component,
     // in component order, parents before children.
-    EXPECT_THAT(w.events(), ElementsAre("A:awake", "A:onEnable", "B:awake", "B:onEnable", "Hinge:awake",
-                                        "Hinge:onEnable"));
+    EXPECT_THAT(w.events(),
+                ElementsAre("A:awake", "A:onEnable", "B:awake", "B:onEnable", "Hinge:awake", "Hinge:onEnable"));
     w.clearEvents();
     w.frames(2);
-    EXPECT_THAT(withoutFixed(w.events()),
-                ElementsAre("A:start", "B:start", "Hinge:start", "A:update", "B:update", "Hinge:update",
-                            "A:lateUpdate", "B:lateUpdate", "Hinge:lateUpdate",  //
-                            "A:update", "B:update", "Hinge:update", "A:lateUpdate", "B:lateUpdate",
-                            "Hinge:lateUpdate"));
+    EXPECT_THAT(
+        withoutFixed(w.events()),
+        ElementsAre("A:start", "B:start", "Hinge:start", "A:update", "B:update", "Hinge:update", "A:lateUpdate",
+                    "B:lateUpdate", "Hinge:lateUpdate",  //
+                    "A:update", "B:update", "Hinge:update", "A:lateUpdate", "B:lateUpdate", "Hinge:lateUpdate"));
 }
 
 TEST(Lifecycle, AddingAComponentToAnActiveObjectWakesItAtOnce) {
@@ -95,8 +95,8 @@ TEST(Lifecycle, DeactivatingCallsOnDisableAndStopsRoutinesReactivatingCallsOnlyO
     r->gameObject().setActive(true);
     w.frames(1);
     // No second awake or start, and the stopped routine stays stopped.
-    EXPECT_THAT(withoutFixed(w.events()), ElementsAre("Guard:onDisable", "Guard:onEnable", "Guard:update",
-                                                      "Guard:lateUpdate"));
+    EXPECT_THAT(withoutFixed(w.events()),
+                ElementsAre("Guard:onDisable", "Guard:onEnable", "Guard:update", "Guard:lateUpdate"));
 }
 
 TEST(Lifecycle, DisablingAComponentAloneKeepsItsRoutinesAndStopsItsUpdates) {
@@ -146,10 +146,9 @@ TEST(Lifecycle, ComponentAddedDuringUpdateWakesAtOnceAndStartsNextFrame) {
     w.frames(1);
     w.events().push_back("--");
     w.frames(1);
-    EXPECT_THAT(withoutFixed(w.events()),
-                ElementsAre("Spawner:update", "Spawned:awake", "Spawned:onEnable", "Spawner:lateUpdate", "--",
-                            "Spawned:start", "Spawner:update", "Spawned:update", "Spawner:lateUpdate",
-                            "Spawned:lateUpdate"));
+    EXPECT_THAT(withoutFixed(w.events()), ElementsAre("Spawner:update", "Spawned:awake", "Spawned:onEnable",
+                                                      "Spawner:lateUpdate", "--", "Spawned:start", "Spawner:update",
+                                                      "Spawned:update", "Spawner:lateUpdate", "Spawned:lateUpdate"));
 }
 
 TEST(Lifecycle, OnDestroyOnlyForComponentsThatWokeUp) {

@@ -160,18 +160,17 @@ TEST_P(MessageArgument, ConvertsOrLogsAnError) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MessageArgument,
-    ::testing::Values(ArgCase{"float", "Hit", MessageArg{2.5f}, "Hit(2.5)"},
-                      ArgCase{"int_to_float", "Hit", MessageArg{3}, "Hit(3)"},
-                      ArgCase{"float_to_int", "Count", MessageArg{4.0f}, "Count(4)"},
-                      ArgCase{"string", "Say", MessageArg{std::string("boo")}, "Say(boo)"},
-                      ArgCase{"none_for_none", "Ping", MessageArg{}, "Ping"},
-                      ArgCase{"string_for_float", "Hit", MessageArg{std::string("lots")}, nullptr},
-                      ArgCase{"vector_for_int", "Count", MessageArg{Vec3{1, 2, 3}}, nullptr},
-                      ArgCase{"int_for_string", "Say", MessageArg{7}, nullptr},
-                      ArgCase{"missing_argument", "Hit", MessageArg{}, nullptr}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, MessageArgument,
+                         ::testing::Values(ArgCase{"float", "Hit", MessageArg{2.5f}, "Hit(2.5)"},
+                                           ArgCase{"int_to_float", "Hit", MessageArg{3}, "Hit(3)"},
+                                           ArgCase{"float_to_int", "Count", MessageArg{4.0f}, "Count(4)"},
+                                           ArgCase{"string", "Say", MessageArg{std::string("boo")}, "Say(boo)"},
+                                           ArgCase{"none_for_none", "Ping", MessageArg{}, "Ping"},
+                                           ArgCase{"string_for_float", "Hit", MessageArg{std::string("lots")}, nullptr},
+                                           ArgCase{"vector_for_int", "Count", MessageArg{Vec3{1, 2, 3}}, nullptr},
+                                           ArgCase{"int_for_string", "Say", MessageArg{7}, nullptr},
+                                           ArgCase{"missing_argument", "Hit", MessageArg{}, nullptr}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Message, RoutineMethodsCalledByMessageStartARoutine) {
     TestWorld w;

@@ -198,32 +198,30 @@ TEST_P(FieldErrors, NameTheFaultAndWhereItIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FieldErrors,
-    ::testing::Values(BadField{"int_from_fraction", "laps", "2.5", "expected an integer", ""},
-                      BadField{"int_beyond_its_type", "laps", "3e9",
-                               "expected an integer from -2147483648 to 2147483647, got 3000000000", ""},
-                      BadField{"int_below_its_type", "laps", "-2147483649", "got -2147483649", ""},
-                      BadField{"int_beyond_int64", "laps", "18446744073709551615", "got 1.844674407e+19", ""},
-                      BadField{"int_far_beyond", "laps", "1e300", "got 1e+300", ""},
-                      BadField{"int_item_beyond", "slots", "[1, 4294967296]", "got 4294967296", "[1]"},
-                      BadField{"float_beyond_float", "points", R"([{"pause": 1e300}])", "number out of range: 1e+300",
-                               "[0].pause"},
-                      BadField{"vector_item_beyond_float", "size", "[1, -1e39]", "number out of range", "[1]"},
-                      BadField{"int_from_string", "laps", "\"3\"", "expected a number, got string", ""},
-                      BadField{"bool_from_two", "loop", "2", "expected a boolean", ""},
-                      BadField{"string_from_number", "title", "7", "expected a string", ""},
-                      BadField{"vector_too_short", "size", "[1]", "expected 2 numbers, got 1", ""},
-                      BadField{"vector_item", "size", "[1, true]", "expected a number, got boolean", "[1]"},
-                      BadField{"colour_text", "tint", "\"red\"", "expected a colour", ""},
-                      BadField{"colour_item", "tint", "[1, 0, \"x\"]", "expected a number", "[2]"},
-                      BadField{"record_field", "points", R"([{}, {"pause": "long"}])", "expected a number", "[1].pause"},
-                      BadField{"record_vector_item", "points", R"([{"at": [0, 0, "z"]}])", "expected a number",
-                               "[0].at[2]"},
-                      BadField{"record_unknown_field", "points", R"([{"speed": 1}])", "unknown field 'speed'",
-                               "[0].speed"},
-                      BadField{"array_too_long", "slots", "[1, 2, 3, 4]", "at most 3", ""},
-                      BadField{"missing_object", "goal", "\"Nobody\"", "no object \"Nobody\"", ""},
-                      BadField{"list_from_object", "points", "{}", "expected an array, got object", ""},
-                      BadField{"unknown_asset", "clip", "\"bang\"", "no asset \"bang\"", ""}),
+    ::testing::Values(
+        BadField{"int_from_fraction", "laps", "2.5", "expected an integer", ""},
+        BadField{"int_beyond_its_type", "laps", "3e9",
+                 "expected an integer from -2147483648 to 2147483647, got 3000000000", ""},
+        BadField{"int_below_its_type", "laps", "-2147483649", "got -2147483649", ""},
+        BadField{"int_beyond_int64", "laps", "18446744073709551615", "got 1.844674407e+19", ""},
+        BadField{"int_far_beyond", "laps", "1e300", "got 1e+300", ""},
+        BadField{"int_item_beyond", "slots", "[1, 4294967296]", "got 4294967296", "[1]"},
+        BadField{"float_beyond_float", "points", R"([{"pause": 1e300}])", "number out of range: 1e+300", "[0].pause"},
+        BadField{"vector_item_beyond_float", "size", "[1, -1e39]", "number out of range", "[1]"},
+        BadField{"int_from_string", "laps", "\"3\"", "expected a number, got string", ""},
+        BadField{"bool_from_two", "loop", "2", "expected a boolean", ""},
+        BadField{"string_from_number", "title", "7", "expected a string", ""},
+        BadField{"vector_too_short", "size", "[1]", "expected 2 numbers, got 1", ""},
+        BadField{"vector_item", "size", "[1, true]", "expected a number, got boolean", "[1]"},
+        BadField{"colour_text", "tint", "\"red\"", "expected a colour", ""},
+        BadField{"colour_item", "tint", "[1, 0, \"x\"]", "expected a number", "[2]"},
+        BadField{"record_field", "points", R"([{}, {"pause": "long"}])", "expected a number", "[1].pause"},
+        BadField{"record_vector_item", "points", R"([{"at": [0, 0, "z"]}])", "expected a number", "[0].at[2]"},
+        BadField{"record_unknown_field", "points", R"([{"speed": 1}])", "unknown field 'speed'", "[0].speed"},
+        BadField{"array_too_long", "slots", "[1, 2, 3, 4]", "at most 3", ""},
+        BadField{"missing_object", "goal", "\"Nobody\"", "no object \"Nobody\"", ""},
+        BadField{"list_from_object", "points", "{}", "expected an array, got object", ""},
+        BadField{"unknown_asset", "clip", "\"bang\"", "no asset \"bang\"", ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(FieldReading, ComponentReferenceToAnObjectWithoutThatComponentFails) {
@@ -287,8 +285,8 @@ TEST(Registry, MethodsKnowTheirArityAndWhetherTheyAreRoutines) {
         int arity;
         bool routine;
     };
-    for (const Expect& e : {Expect{"Ping", 0, false}, Expect{"Hit", 1, false}, Expect{"Say", 1, false},
-                            Expect{"Blink", 0, true}}) {
+    for (const Expect& e :
+         {Expect{"Ping", 0, false}, Expect{"Hit", 1, false}, Expect{"Say", 1, false}, Expect{"Blink", 0, true}}) {
         const MethodInfo* m = rec->method(e.name);
         ASSERT_NE(m, nullptr) << e.name;
         EXPECT_EQ(m->arity, e.arity) << e.name;

@@ -73,7 +73,8 @@ TEST_P(RoutineWaitTiming, ResumesAfterExactlyTheExpectedFrames) {
     Recorder* r = w.recorder("R");
     w->time().setTimeScale(c.timeScale);
     r->startRoutine("Wait", waitThenRecord(r, c.realtime ? waitRealtime(c.seconds) : wait(c.seconds), "done"));
-    const auto resumed = framesUntil(w, [&] { return !w.events("R:done").empty(); }, 2000);
+    const auto resumed = framesUntil(
+        w, [&] { return !w.events("R:done").empty(); }, 2000);
     EXPECT_EQ(resumed, c.frames);
 }
 
@@ -84,10 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WaitCase{"scaled_035", 0.35, false, 1.0, static_cast<int>(std::ceil(60 / 0.35))},
                       WaitCase{"scaled_2", 2.0, false, 1.0, 30},
                       WaitCase{"scaled_0_never", 0.0, false, 1.0, std::nullopt},
-                      WaitCase{"scaled_zero_seconds", 1.0, false, 0.0, 1},
-                      WaitCase{"realtime_1", 1.0, true, 1.0, 60},
-                      WaitCase{"realtime_035", 0.35, true, 1.0, 60},
-                      WaitCase{"realtime_0", 0.0, true, 0.5, 30}),
+                      WaitCase{"scaled_zero_seconds", 1.0, false, 0.0, 1}, WaitCase{"realtime_1", 1.0, true, 1.0, 60},
+                      WaitCase{"realtime_035", 0.35, true, 1.0, 60}, WaitCase{"realtime_0", 0.0, true, 0.5, 30}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Routine, TimeScaleChangedMidWaitStretchesTheRest) {
@@ -99,7 +98,9 @@ TEST(Routine, TimeScaleChangedMidWaitStretchesTheRest) {
     w.frames(500);
     EXPECT_THAT(w.events("R:done"), IsEmpty());
     w->time().setTimeScale(0.5);
-    EXPECT_EQ(framesUntil(w, [&] { return !w.events("R:done").empty(); }, 200), 60);
+    EXPECT_EQ(framesUntil(
+                  w, [&] { return !w.events("R:done").empty(); }, 200),
+              60);
 }
 
 TEST(Routine, FirstStepRunsInsideStartRoutine) {
@@ -131,8 +132,8 @@ TEST(Routine, NextFrameResumesInTheFollowingFrameWhereverItBegan) {
     w.frames(1);
     w.events().push_back("--");
     w.frames(1);
-    EXPECT_THAT(w.events(), ElementsAre("R:update", "R:outside", "R:lateUpdate", "--", "R:update",
-                                        "R:inside", "R:lateUpdate"));
+    EXPECT_THAT(w.events(),
+                ElementsAre("R:update", "R:outside", "R:lateUpdate", "--", "R:update", "R:inside", "R:lateUpdate"));
 }
 
 TEST(Routine, NeverResumesInTheFrameItBeganWaitingEvenWhenTheWaitIsAlreadyOver) {

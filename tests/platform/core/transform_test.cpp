@@ -22,8 +22,8 @@ constexpr float kEps = 1e-4f;
     if (std::abs(std::abs(glm::dot(glm::normalize(a), glm::normalize(b))) - 1) <= 1e-5f)
         return ::testing::AssertionSuccess();
     const Vec3 ea = eulerAngles(a), eb = eulerAngles(b);
-    return ::testing::AssertionFailure() << "rotation (" << ea.x << ", " << ea.y << ", " << ea.z << ") is not ("
-                                         << eb.x << ", " << eb.y << ", " << eb.z << ")";
+    return ::testing::AssertionFailure() << "rotation (" << ea.x << ", " << ea.y << ", " << ea.z << ") is not (" << eb.x
+                                         << ", " << eb.y << ", " << eb.z << ")";
 }
 
 /// Parent at (1, 2, 3), turned 90 degrees about y, scaled 2; a child under it.
@@ -175,9 +175,9 @@ TEST_P(EulerRoundTrip, AnglesComeBackAsTheyWentIn) {
 
 INSTANTIATE_TEST_SUITE_P(Angles, EulerRoundTrip,
                          ::testing::Values(Vec3{0, 0, 0}, Vec3{30, 0, 0}, Vec3{0, 45, 0}, Vec3{0, 0, 60},
-                                           Vec3{30, 45, 60}, Vec3{330, 200, 10}, Vec3{10, 359, 350},
-                                           Vec3{80, 120, 240}, Vec3{275, 90, 180}, Vec3{0, 180, 0},
-                                           Vec3{45, 0, 180}, Vec3{90, 30, 0}, Vec3{270, 300, 0}));
+                                           Vec3{30, 45, 60}, Vec3{330, 200, 10}, Vec3{10, 359, 350}, Vec3{80, 120, 240},
+                                           Vec3{275, 90, 180}, Vec3{0, 180, 0}, Vec3{45, 0, 180}, Vec3{90, 30, 0},
+                                           Vec3{270, 300, 0}));
 
 // Angles outside that range come back as another triple of the same rotation.
 class EulerEquivalent : public ::testing::TestWithParam<Vec3> {};

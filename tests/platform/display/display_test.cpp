@@ -12,7 +12,6 @@
 namespace duskfall {
 namespace {
 
-
 TEST(DisplayTest, ANewEngineStartsUnlimitedWithVerticalSyncAndTheHighestLevel) {
     Engine engine;
     const Display& d = Display::of(engine);
@@ -49,16 +48,21 @@ struct SetCase {
 
 TEST(DisplayTest, ValuesAreKeptOrTakenAsTheNearestAllowed) {
     const SetCase cases[] = {
-        {"frame rate 1000", [](Display& d) { d.setTargetFrameRate(1000); }, [](const Display& d) { return d.targetFrameRate(); }, 1000},
-        {"frame rate 0", [](Display& d) { d.setTargetFrameRate(0); }, [](const Display& d) { return d.targetFrameRate(); }, 0},
+        {"frame rate 1000", [](Display& d) { d.setTargetFrameRate(1000); },
+         [](const Display& d) { return d.targetFrameRate(); }, 1000},
+        {"frame rate 0", [](Display& d) { d.setTargetFrameRate(0); },
+         [](const Display& d) { return d.targetFrameRate(); }, 0},
         {"vsync off", [](Display& d) { d.setVSyncCount(0); }, [](const Display& d) { return d.vSyncCount(); }, 0},
         {"vsync 4", [](Display& d) { d.setVSyncCount(4); }, [](const Display& d) { return d.vSyncCount(); }, 4},
         {"vsync 9", [](Display& d) { d.setVSyncCount(9); }, [](const Display& d) { return d.vSyncCount(); }, 4},
         {"vsync -3", [](Display& d) { d.setVSyncCount(-3); }, [](const Display& d) { return d.vSyncCount(); }, 0},
-        {"never sleep", [](Display& d) { d.setSleepTimeout(SleepTimeout::NeverSleep); }, [](const Display& d) { return static_cast<int>(d.sleepTimeout()); }, -1},
-        {"sleep garbage", [](Display& d) { d.setSleepTimeout(static_cast<SleepTimeout>(7)); }, [](const Display& d) { return static_cast<int>(d.sleepTimeout()); }, -2},
+        {"never sleep", [](Display& d) { d.setSleepTimeout(SleepTimeout::NeverSleep); },
+         [](const Display& d) { return static_cast<int>(d.sleepTimeout()); }, -1},
+        {"sleep garbage", [](Display& d) { d.setSleepTimeout(static_cast<SleepTimeout>(7)); },
+         [](const Display& d) { return static_cast<int>(d.sleepTimeout()); }, -2},
         {"quality 0", [](Display& d) { d.setQualityLevel(0); }, [](const Display& d) { return d.qualityLevel(); }, 0},
-        {"quality 1", [](Display& d) { d.setQualityLevel(1, false); }, [](const Display& d) { return d.qualityLevel(); }, 1},
+        {"quality 1", [](Display& d) { d.setQualityLevel(1, false); },
+         [](const Display& d) { return d.qualityLevel(); }, 1},
         {"quality 12", [](Display& d) { d.setQualityLevel(12); }, [](const Display& d) { return d.qualityLevel(); }, 2},
         {"quality -1", [](Display& d) { d.setQualityLevel(-1); }, [](const Display& d) { return d.qualityLevel(); }, 0},
     };
@@ -75,7 +79,8 @@ TEST(DisplayTest, EverySetIsReportedWithTheValueInForceEvenWhenNothingChanges) {
     Display& d = Display::of(engine);
     std::vector<std::string> seen;
     d.addObserver([&](const DisplayChange& c) {
-        seen.push_back(std::string(c.setting) + "=" + std::to_string(c.value) + (c.applyExpensiveChanges ? "" : " cheap"));
+        seen.push_back(std::string(c.setting) + "=" + std::to_string(c.value) +
+                       (c.applyExpensiveChanges ? "" : " cheap"));
     });
     d.setTargetFrameRate(1000);
     d.setVSyncCount(1);  // already 1

@@ -73,10 +73,7 @@ public:
     void applyDamage(float d) override { damage.push_back(d); }
 };
 
-class FakePlayerState : public Component,
-                        public PlayerDamageReceiver,
-                        public PlayerAimLink,
-                        public CrosshairSource {
+class FakePlayerState : public Component, public PlayerDamageReceiver, public PlayerAimLink, public CrosshairSource {
 public:
     std::vector<float> damage;
     std::vector<float> healed;

@@ -279,7 +279,8 @@ TEST_F(WeaponControllerTest, NothingFiresWhilePausedSwitchingBlockingOrUnarmed) 
         {"paused", [](WeaponControllerTest& t, bool on) { t.w.time().setTimeScale(on ? 0 : 1); }},
         {"unarmed", [](WeaponControllerTest& t, bool on) { t.gun->unarmed = on; }},
         {"not carried", [](WeaponControllerTest& t, bool on) { t.gun->haveWeapon = !on; }},
-        {"switching away and back", [](WeaponControllerTest& t, bool on) {
+        {"switching away and back",
+         [](WeaponControllerTest& t, bool on) {
              if (on) {
                  t.inventory->selectWeapon(3);
                  return;
@@ -288,7 +289,8 @@ TEST_F(WeaponControllerTest, NothingFiresWhilePausedSwitchingBlockingOrUnarmed) 
              t.inventory->selectWeapon(2);
              t.w.seconds(0.6);
          }},
-        {"guard raised", [](WeaponControllerTest& t, bool on) {
+        {"guard raised",
+         [](WeaponControllerTest& t, bool on) {
              t.gun->zoomIsBlock = on;
              t.playerState->zoomed = on;
          }},

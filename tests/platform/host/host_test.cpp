@@ -80,8 +80,14 @@ TEST_F(HostFixture, WhatCannotBeDeliveredIsDroppedAndReported) {
     w.engine().destroy(&doomed->gameObject());
     w.frames(1);
     const Case cases[] = {
-        {"every receiver of the object", {"Panel", "Say", "x", {}}, AnswerFate::Delivered, "Panel:Say(x) Second:Say(x)"},
-        {"a method without arguments", {"Panel", "Ping", "ignored", {}}, AnswerFate::Delivered, "Panel:Ping Second:Ping"},
+        {"every receiver of the object",
+         {"Panel", "Say", "x", {}},
+         AnswerFate::Delivered,
+         "Panel:Say(x) Second:Say(x)"},
+        {"a method without arguments",
+         {"Panel", "Ping", "ignored", {}},
+         AnswerFate::Delivered,
+         "Panel:Ping Second:Ping"},
         {"an empty value", {"Panel", "Say", "", {}}, AnswerFate::Delivered, "Panel:Say() Second:Say()"},
         {"no such object", {"Nobody", "Say", "x", {}}, AnswerFate::NoObject, ""},
         {"an inactive object", {"Sleeping", "Say", "x", {}}, AnswerFate::NoObject, ""},
@@ -175,9 +181,9 @@ TEST(HostText, Utf8CheckAndPrintableForm) {
         {"line\nbreak\ttab", true, "line\nbreak\ttab"},
         {"bell\x07", true, "bell\\x07"},
         {"\xC3\x28", false, "\\xC3("},
-        {"\xE6\x97", false, "\\xE6\\x97"},          // cut short
-        {"\xED\xA0\x80", false, "\\xED\\xA0\\x80"},  // a surrogate
-        {"\xC0\xAF", false, "\\xC0\\xAF"},          // overlong
+        {"\xE6\x97", false, "\\xE6\\x97"},                    // cut short
+        {"\xED\xA0\x80", false, "\\xED\\xA0\\x80"},           // a surrogate
+        {"\xC0\xAF", false, "\\xC0\\xAF"},                    // overlong
         {"\xF4\x90\x80\x80", false, "\\xF4\\x90\\x80\\x80"},  // above U+10FFFF
         {"\xF0\x9F\x98\x80", true, "\xF0\x9F\x98\x80"},
     };

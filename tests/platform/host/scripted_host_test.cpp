@@ -162,7 +162,7 @@ TEST(DesktopHost, AnswersTextRequestsFromSettingsOrWithTheirOwnValue) {
     w.clearEvents();
     host.call("SetEmail", {"Email", "setEmail", "-1"});
     host.call("SetPolicy", {"Policy", "Say", "-1"});  // no setting: its own value
-    host.call("ShowAD_JL");                             // no ads: never rewarded
+    host.call("ShowAD_JL");                           // no ads: never rewarded
     host.call("StartGame");
     w.seconds(5);
     EXPECT_THAT(w.events("Say"), ElementsAre("Policy:Say(-1)"));

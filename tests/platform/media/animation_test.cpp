@@ -85,10 +85,8 @@ TEST_F(MediaAnimation, WrapModesDecideWhatHappensPastTheEnd) {
         double sample;  // position in the 1 s clip after 1.25 s
     } cases[] = {
         {WrapMode::Default, false, 0},  // Default everywhere: Once
-        {WrapMode::Once, false, 0},
-        {WrapMode::Loop, true, 0.25},
-        {WrapMode::PingPong, true, 0.75},
-        {WrapMode::ClampForever, true, 1.0},
+        {WrapMode::Once, false, 0},       {WrapMode::Loop, true, 0.25},
+        {WrapMode::PingPong, true, 0.75}, {WrapMode::ClampForever, true, 1.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(enumName(c.mode)));

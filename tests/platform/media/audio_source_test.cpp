@@ -194,7 +194,7 @@ TEST_F(MediaAudio, OneShotsAreRecordedWithTheSourceSettings) {
     source->play();
     realSeconds(0.5);
     source->playOneShot(shot);
-    source->playOneShot(nullptr);  // no clip: nothing
+    source->playOneShot(nullptr);             // no clip: nothing
     EXPECT_NEAR(source->time(), 0.45, 1e-6);  // the own clip runs on at pitch 0.9
 
     ASSERT_EQ(source->plays().size(), 3u);

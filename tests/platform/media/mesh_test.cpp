@@ -231,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                       static TempDir outside("duskfall-outside");
                       const std::vector<unsigned char> bytes = gltfBuffer();
                       std::ofstream(outside.path() / "tri.bin", std::ios::binary)
-                          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                          .write(reinterpret_cast<const char*>(bytes.data()),
+                                 static_cast<std::streamsize>(bytes.size()));
                       d.write("meshes/tri.gltf", gltfText(true, "tri.bin"));
                       std::filesystem::create_symlink(outside.path() / "tri.bin", d.path() / "meshes/tri.bin");
                   },

@@ -131,7 +131,8 @@ TEST_F(NavTest, SceneFilesNameTheAvoidanceQuality) {
     w.loadScene("Crowd");
     auto* walker = w.find("Walker")->getComponent<NavMeshAgent>();
     EXPECT_EQ(walker->obstacleAvoidanceType(), ObstacleAvoidanceType::LowQuality);
-    EXPECT_EQ(nav().agentState(*walker).avoidanceParams, Navigation::avoidanceSettings(ObstacleAvoidanceType::LowQuality).paramsIndex);
+    EXPECT_EQ(nav().agentState(*walker).avoidanceParams,
+              Navigation::avoidanceSettings(ObstacleAvoidanceType::LowQuality).paramsIndex);
 
     w.defineSceneJson("Typo", R"({"objects": [{"name": "Walker",
         "components": [{"type": "NavMeshAgent", "fields": {"obstacleAvoidanceType": "Low"}}]}]})");
@@ -422,7 +423,9 @@ TEST(NavBake, GeometryOnBodiesInactiveOrTriggersIsNotWalkable) {
         SCOPED_TRACE(c.name);
         TestWorld w;
         installNavigation(w.engine());
-        w.defineScene("Level", [&](SceneBuild& s) { c.change(addBox(s, "Floor", {0, -0.5f, 0}, {10, 1, 10})->gameObject()); });
+        w.defineScene("Level", [&](SceneBuild& s) {
+            c.change(addBox(s, "Floor", {0, -0.5f, 0}, {10, 1, 10})->gameObject());
+        });
         w.loadScene("Level");
         EXPECT_EQ(w->module<Navigation>().hasNavMesh(), c.baked);
     }

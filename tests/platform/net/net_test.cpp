@@ -34,7 +34,8 @@ NetSettings testSettings() {
 
 const HttpReply& await(const HttpRequest& r) {
     const auto until = std::chrono::steady_clock::now() + kGuard;
-    while (!r.done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    while (!r.done() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_TRUE(r.done()) << "the request never ended";
     return r.reply();
 }
@@ -57,9 +58,19 @@ TEST(Net, GetsAReplyAndReportsEachFailure) {
         {"not found", Cert::Trusted, {404, "", 0, 0, true}, 5, false, 404, "HTTP 404"},
         // "Operation timed out", or under a heavy load "SSL connection timeout".
         {"a stall past the time limit", Cert::Trusted, {200, "{}", 20, 0, true}, 0.5, false, 0, "time"},
-        {"a declared length over the cap", Cert::Trusted, {200, "{}", 0, 10'000'000, true}, 5, false, 200,
+        {"a declared length over the cap",
+         Cert::Trusted,
+         {200, "{}", 0, 10'000'000, true},
+         5,
+         false,
+         200,
          "larger than 4096 bytes"},
-        {"an endless reply over the cap", Cert::Trusted, {200, "{}", 0, 10'000'000, false}, 5, false, 200,
+        {"an endless reply over the cap",
+         Cert::Trusted,
+         {200, "{}", 0, 10'000'000, false},
+         5,
+         false,
+         200,
          "larger than 4096 bytes"},
         {"a reply just at the cap", Cert::Trusted, {200, std::string(4096, 'y'), 0, 0, true}, 5, true, 200, ""},
         {"a self-signed certificate", Cert::SelfSigned, {200, "{}", 0, 0, true}, 5, false, 0, "certificate"},
@@ -98,10 +109,10 @@ TEST(Net, RefusesWhatItMustNotReach) {
         const char* error;
     };
     const Case cases[] = {
-        {"http://localhost:1/getIp", true, "http"},                 // plain HTTP is never spoken
+        {"http://localhost:1/getIp", true, "http"},  // plain HTTP is never spoken
         {"ftp://localhost:1/x", false, "ftp"},
         {"https://192.0.2.1:443/getIp", true, "refused to connect to 192.0.2.1"},  // off this machine
-        {"https://localhost:1/getIp", true, "localhost"},            // nothing listens there
+        {"https://localhost:1/getIp", true, "localhost"},                          // nothing listens there
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
@@ -159,12 +170,13 @@ TEST(Net, RequestsEndOnTheMainThreadInARoutine) {
     Component* owner = w.add<test::Recorder>(w.make("Fetcher"));
     std::string got;
     std::thread::id resumedOn;
-    w.engine().startRoutine(*owner, "Fetch", [](Net& n, std::string url, std::string& out, std::thread::id& on) -> Routine {
-        auto request = n.get(url);
-        co_await request->finished();
-        out = request->reply().body;
-        on = std::this_thread::get_id();
-    }(net, "https://" + server.host() + "/getIp", got, resumedOn));
+    w.engine().startRoutine(*owner, "Fetch",
+                            [](Net& n, std::string url, std::string& out, std::thread::id& on) -> Routine {
+                                auto request = n.get(url);
+                                co_await request->finished();
+                                out = request->reply().body;
+                                on = std::this_thread::get_id();
+                            }(net, "https://" + server.host() + "/getIp", got, resumedOn));
     const auto until = std::chrono::steady_clock::now() + kGuard;
     while (got.empty() && std::chrono::steady_clock::now() < until) {
         w.frames(1);

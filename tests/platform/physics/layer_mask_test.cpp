@@ -38,8 +38,8 @@ TEST_P(LayerMaskField, ReadsTheIntegerOfItsBitsSignedOrNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, LayerMaskField,
-                         ::testing::Values(MaskCase{"0", 0u}, MaskCase{"8192", 1u << 13},
-                                           MaskCase{"-1", 0xFFFFFFFFu}, MaskCase{"4294967295", 0xFFFFFFFFu},
+                         ::testing::Values(MaskCase{"0", 0u}, MaskCase{"8192", 1u << 13}, MaskCase{"-1", 0xFFFFFFFFu},
+                                           MaskCase{"4294967295", 0xFFFFFFFFu},
                                            MaskCase{"-2053", 0xFFFFF7FBu},  // all but 2 and 11
                                            MaskCase{"-2147483648", 0x80000000u}, MaskCase{"2147483648", 0x80000000u},
                                            MaskCase{"1059841.0", 1059841u}));

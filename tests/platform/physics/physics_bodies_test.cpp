@@ -239,7 +239,9 @@ TEST(RigidbodyKinds, EqualSeedsAndInputsGiveEqualRuns) {
         w.box("Floor", {0, -0.5f, 0}, {20, 1, 20});
         std::vector<Rigidbody*> balls;
         for (int i = 0; i < 12; ++i)
-            balls.push_back(w.ball("Ball" + std::to_string(i), {0.3f * static_cast<float>(i % 3), 1.0f + static_cast<float>(i), 0.2f * static_cast<float>(i % 4)}));
+            balls.push_back(w.ball(
+                "Ball" + std::to_string(i),
+                {0.3f * static_cast<float>(i % 3), 1.0f + static_cast<float>(i), 0.2f * static_cast<float>(i % 4)}));
         w.seconds(2);
         std::vector<float> out;
         for (Rigidbody* b : balls) {

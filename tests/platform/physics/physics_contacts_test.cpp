@@ -72,13 +72,13 @@ TEST(TriggerEvents, NoEntryWithoutABodyIgnoredOrSwitchedOff) {
         std::function<void(TriggerScene&)> setUp;
     } cases[] = {
         {"no rigid body on either side", [](TriggerScene& t) { t.body->setEnabled(false); }},
-        {"layers ignored", [](TriggerScene& t) {
+        {"layers ignored",
+         [](TriggerScene& t) {
              t.body->gameObject().setLayer(layers::kNpc);
              t.w.physics().ignoreLayerCollision(layers::kNpc, layers::kProps);
          }},
-        {"pair ignored", [](TriggerScene& t) {
-             t.w.physics().ignoreCollision(*t.zone, *t.body->getComponent<SphereCollider>());
-         }},
+        {"pair ignored",
+         [](TriggerScene& t) { t.w.physics().ignoreCollision(*t.zone, *t.body->getComponent<SphereCollider>()); }},
         {"detect collisions off", [](TriggerScene& t) { t.body->setDetectCollisions(false); }},
         {"trigger disabled", [](TriggerScene& t) { t.zone->setEnabled(false); }},
         {"trigger object inactive", [](TriggerScene& t) { t.zone->gameObject().setActive(false); }},
@@ -137,16 +137,16 @@ TEST(LayerMatrix, IgnoredLayersAndPairsPassThroughEachOther) {
         {"nothing ignored", [](Physics&, Collider&, Collider&) {}, true},
         {"ball layer ignores floor layer",
          [](Physics& p, Collider&, Collider&) { p.ignoreLayerCollision(layers::kNpc, layers::kProps); }, false},
-        {"the other way round", [](Physics& p, Collider&, Collider&) { p.ignoreLayerCollision(layers::kProps, layers::kNpc); },
-         false},
+        {"the other way round",
+         [](Physics& p, Collider&, Collider&) { p.ignoreLayerCollision(layers::kProps, layers::kNpc); }, false},
         {"ignored then allowed again",
          [](Physics& p, Collider&, Collider&) {
              p.ignoreLayerCollision(layers::kNpc, layers::kProps);
              p.ignoreLayerCollision(layers::kNpc, layers::kProps, false);
          },
          true},
-        {"other layers ignored", [](Physics& p, Collider&, Collider&) { p.ignoreLayerCollision(layers::kNpc, layers::kPlayer); },
-         true},
+        {"other layers ignored",
+         [](Physics& p, Collider&, Collider&) { p.ignoreLayerCollision(layers::kNpc, layers::kPlayer); }, true},
         {"pair ignored", [](Physics& p, Collider& f, Collider& b) { p.ignoreCollision(f, b); }, false},
         {"pair ignored then allowed",
          [](Physics& p, Collider& f, Collider& b) {

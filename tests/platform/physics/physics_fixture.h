@@ -20,8 +20,8 @@ namespace duskfall::test {
 class TriggerProbe : public Component {
 public:
     void onTriggerEnter(Collider& other) override {
-        engine().processState<RecordedEvents>().lines.push_back(gameObject().name() + ":enter:" +
-                                                                other.gameObject().name());
+        engine().processState<RecordedEvents>().lines.push_back(gameObject().name() +
+                                                                ":enter:" + other.gameObject().name());
     }
 };
 

@@ -47,8 +47,11 @@ TEST_F(CastTest, RaycastReportsTheNearestColliderTheMaskAndPolicyAllow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto hit = w.physics().raycast(
-            {.origin = {0, 0, 0}, .direction = {0, 0, 1}, .maxDistance = c.maxDistance, .mask = c.mask, .triggers = c.triggers});
+        auto hit = w.physics().raycast({.origin = {0, 0, 0},
+                                        .direction = {0, 0, 1},
+                                        .maxDistance = c.maxDistance,
+                                        .mask = c.mask,
+                                        .triggers = c.triggers});
         if (!c.expected) {
             EXPECT_FALSE(hit.has_value());
             continue;
@@ -98,8 +101,9 @@ TEST_F(CastTest, SphereCastSkipsWhatItStartsInAndStopsAtItsDistance) {
     // Touching its face at the start counts as inside too.
     EXPECT_THAT(w.names(p.sphereCastAll({.origin = {0, 0, 4.3f}, .radius = 0.5f, .direction = {0, 0, 1}})),
                 ElementsAre("Npc", "Far"));
-    EXPECT_EQ(p.sphereCast({.origin = {0, 0, 4.3f}, .radius = 0.5f, .direction = {0, 0, 1}})->collider->gameObject().name(),
-              "Npc");
+    EXPECT_EQ(
+        p.sphereCast({.origin = {0, 0, 4.3f}, .radius = 0.5f, .direction = {0, 0, 1}})->collider->gameObject().name(),
+        "Npc");
     auto first = p.sphereCast({.origin = {0, 0, 0}, .radius = 1, .direction = {0, 0, 1}, .maxDistance = 10});
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->collider->gameObject().name(), "Near");
@@ -213,7 +217,8 @@ TEST(PhysicsQueries, HitsOnABodyNameTheColliderThatWasHit) {
     EXPECT_EQ(sweep->rigidbody(), body);
     EXPECT_THAT(w.names(p.raycastAll({.origin = {-6, 0, 10}, .direction = {1, 0, 0}})), ElementsAre("Left", "Right"));
     std::vector<std::string> overlapping;
-    for (Collider* c : p.overlapSphere({.center = {0, 0, 10}, .radius = 2})) overlapping.push_back(c->gameObject().name());
+    for (Collider* c : p.overlapSphere({.center = {0, 0, 10}, .radius = 2}))
+        overlapping.push_back(c->gameObject().name());
     EXPECT_THAT(overlapping, UnorderedElementsAre("Left", "Right"));
     // The body moves its colliders with it.
     root->transform().setPosition({0, 0, 20});

@@ -47,42 +47,62 @@ TEST(ContentCheck, TheNamesAComponentLooksUpMustBeWhereItLooks) {
     const std::string seeker = R"({ "name": "S", "components": [ { "type": "Seeker" } ] })";
     const std::vector<LookupCase> cases = {
         {"everything there", level(seeker), {"Next", "Menu"}, Severity::Fault, ""},
-        {"an object missing", level(seeker, R"({ "name": "Camera", "components": [ { "type": "Marker" } ] },
+        {"an object missing",
+         level(seeker, R"({ "name": "Camera", "components": [ { "type": "Marker" } ] },
              { "name": "Rig", "children": [ { "name": "Hidden", "active": false } ] })"),
-         {"Next", "Menu"}, Severity::Fault,
+         {"Next", "Menu"},
+         Severity::Fault,
          "Level.json: objects[2].components[0]: Seeker on \"S\" looks up \"Player\", which Level does not have"},
         {"the field the lookup would fill is set: no lookup",
          level(R"({ "name": "S", "components": [ { "type": "Seeker", "fields": { "player": "Camera" } } ] })",
                R"({ "name": "Camera", "components": [ { "type": "Marker" } ] },
                   { "name": "Rig", "children": [ { "name": "Hidden", "active": false } ] })"),
-         {"Next", "Menu"}, Severity::Fault, ""},
+         {"Next", "Menu"},
+         Severity::Fault,
+         ""},
         {"found, but only inactive",
          level(seeker, R"({ "name": "Player", "active": false },
              { "name": "Camera", "components": [ { "type": "Marker" } ] },
              { "name": "Rig", "children": [ { "name": "Hidden", "active": false } ] })"),
-         {"Next", "Menu"}, Severity::Fault, "\"Player\" is inactive in Level and only active objects are found"},
+         {"Next", "Menu"},
+         Severity::Fault,
+         "\"Player\" is inactive in Level and only active objects are found"},
         {"found, without the component taken from it",
          level(seeker, R"({ "name": "Player" }, { "name": "Camera" },
              { "name": "Rig", "children": [ { "name": "Hidden", "active": false } ] })"),
-         {"Next", "Menu"}, Severity::Fault, "looks up \"Camera\" to take its Marker, but \"Camera\" has none"},
+         {"Next", "Menu"},
+         Severity::Fault,
+         "looks up \"Camera\" to take its Marker, but \"Camera\" has none"},
         {"a path that is not there",
          level(seeker, R"({ "name": "Player" }, { "name": "Camera", "components": [ { "type": "Marker" } ] },
              { "name": "Rig" }, { "name": "Hidden" })"),
-         {"Next", "Menu"}, Severity::Fault, "looks up \"Rig/Hidden\", which Level does not have"},
+         {"Next", "Menu"},
+         Severity::Fault,
+         "looks up \"Rig/Hidden\", which Level does not have"},
         {"an object a field names",
-         level(R"({ "name": "S", "components": [ { "type": "Seeker", "fields": { "buttons": ["Player", "PlayButton"] } } ] })"),
-         {"Next", "Menu"}, Severity::Fault,
+         level(
+             R"({ "name": "S", "components": [ { "type": "Seeker", "fields": { "buttons": ["Player", "PlayButton"] } } ] })"),
+         {"Next", "Menu"},
+         Severity::Fault,
          "Level.json: objects[3].components[0].fields.buttons: Seeker on \"S\" field \"buttons\" names \"PlayButton\", "
          "which Level does not have"},
-        {"an object kept from another scene that no scene makes", level(seeker), {"Next"}, Severity::Warning,
+        {"an object kept from another scene that no scene makes",
+         level(seeker),
+         {"Next"},
+         Severity::Warning,
          "looks up \"music\", an object kept across loads, but no scene of the build list makes one"},
-        {"a scene it loads that is not in the build list", level(seeker), {"Menu"}, Severity::Warning,
+        {"a scene it loads that is not in the build list",
+         level(seeker),
+         {"Menu"},
+         Severity::Warning,
          "scene \"Next\" is not in build.json; loaded by Seeker in Level (when \"Level\" > 1)"},
         {"a template's component looks up in the scene too",
          R"({ "templates": [ { "name": "T", "components": [ { "type": "Seeker" } ] } ],
               "objects": [ { "name": "Camera", "components": [ { "type": "Marker" } ] },
                            { "name": "Rig", "children": [ { "name": "Hidden" } ] } ] })",
-         {"Next", "Menu"}, Severity::Fault, "Seeker on \"template T\" looks up \"Player\", which Level does not have"},
+         {"Next", "Menu"},
+         Severity::Fault,
+         "Seeker on \"template T\" looks up \"Player\", which Level does not have"},
     };
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,8 +135,10 @@ TEST(ContentCheck, NamesFoundBelowTheComponentsOwnObjectMustBeThere) {
         const char* finding;  // empty: none
     } cases[] = {
         {"both there, inactive too",
-         R"([{"name": "Panel", "active": false, "children": [{"name": "Close"}, {"name": "Row", "children": [{"name": "Label"}]}]}])", ""},
-        {"the child path broken", R"([{"name": "Panel", "children": [{"name": "Row", "children": [{"name": "Label"}]}]}])",
+         R"([{"name": "Panel", "active": false, "children": [{"name": "Close"}, {"name": "Row", "children": [{"name": "Label"}]}]}])",
+         ""},
+        {"the child path broken",
+         R"([{"name": "Panel", "children": [{"name": "Row", "children": [{"name": "Label"}]}]}])",
          "PanelSeeker on \"Screen\" looks up \"Panel/Close\" below \"Screen\", which it does not have"},
         {"the descendant missing", R"([{"name": "Panel", "children": [{"name": "Close"}]}, {"name": "Label"}])",
          "looks up \"Label\" below \"Screen\" in \"Panel\", which it does not have"},
@@ -126,8 +148,11 @@ TEST(ContentCheck, NamesFoundBelowTheComponentsOwnObjectMustBeThere) {
         SCOPED_TRACE(c.name);
         ContentDir dir;
         dir.buildList({"Level"});
-        dir.scene("Level", std::string(R"({ "objects": [ { "name": "Panel", "children": [ { "name": "Close" }, { "name": "Label" } ] },
-            { "name": "Screen", "components": [ { "type": "PanelSeeker" } ], "children": )") + c.children + " } ] }");
+        dir.scene(
+            "Level",
+            std::string(R"({ "objects": [ { "name": "Panel", "children": [ { "name": "Close" }, { "name": "Label" } ] },
+            { "name": "Screen", "components": [ { "type": "PanelSeeker" } ], "children": )") +
+                c.children + " } ] }");
         const CheckReport report = check(dir);
         if (!*c.finding) {
             EXPECT_TRUE(report.findings.empty()) << report.findings.front().text;
@@ -163,13 +188,15 @@ TEST(ContentCheck, EveryFileIsCheckedAndEachFaultReportedOnce) {
     dir.scene("Forgotten", R"({ "objects": [] })");
     dir.prefab("Crate", R"({ "name": "Crate", "components": [ { "type": "Marker", "fields": { "value": "one" } } ] })");
     dir.prefab("Unused", R"({ "name": "Unused", "children": [ { "prefab": "Unused" } ] })");
-    dir.prefab("OutToTheScene", R"({ "name": "Out", "components": [ { "type": "Recorder", "fields": { "target": "Somewhere" } } ] })");
+    dir.prefab("OutToTheScene",
+               R"({ "name": "Out", "components": [ { "type": "Recorder", "fields": { "target": "Somewhere" } } ] })");
     const CheckReport report = check(dir);
     std::vector<std::string> texts;
     for (const CheckFinding& f : report.findings) texts.push_back(f.text);
     EXPECT_EQ(report.faults(), 4) << ::testing::PrintToString(texts);
     auto has = [&](const std::string& part) {
-        return std::any_of(texts.begin(), texts.end(), [&](const std::string& t) { return t.find(part) != std::string::npos; });
+        return std::any_of(texts.begin(), texts.end(),
+                           [&](const std::string& t) { return t.find(part) != std::string::npos; });
     };
     EXPECT_TRUE(has("Crate.json: components[0].fields.value: expected a number")) << "through the scene";
     EXPECT_TRUE(has("Other.json: objects[0].components[0].type: unknown component \"NoSuchThing\""));
@@ -178,7 +205,8 @@ TEST(ContentCheck, EveryFileIsCheckedAndEachFaultReportedOnce) {
         << "a prefab no scene uses is checked on its own";
     EXPECT_FALSE(has("Somewhere")) << "a prefab's reference out to a scene is the scenes' to check";
     const auto passed = report.passed;
-    EXPECT_TRUE(std::any_of(passed.begin(), passed.end(), [](const std::string& f) { return f.find("OutToTheScene") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(passed.begin(), passed.end(),
+                            [](const std::string& f) { return f.find("OutToTheScene") != std::string::npos; }));
 }
 
 }  // namespace

@@ -51,8 +51,7 @@ TEST(PrefabInstance, InstancesNestedInstancesAndVariantsBuildTheirTrees) {
              EXPECT_EQ(at(w, "Box/Lid")->getComponent<Marker>()->value, 1);
              EXPECT_EQ(at(w, "Box/Lid")->transform().position(), (Vec3{1, 3, 3}));
          }},
-        {"without a name the instance keeps the prefab root's",
-         R"({ "prefab": "Crate" })", "",
+        {"without a name the instance keeps the prefab root's", R"({ "prefab": "Crate" })", "",
          [](TestWorld& w) { EXPECT_NE(at(w, "Crate/Lid"), nullptr); }},
         {"each instance is its own copy: \"./\" points into it, scene paths out of it",
          R"({ "prefab": "Crate", "name": "A" }, { "prefab": "Crate", "name": "B" })", "",
@@ -63,7 +62,8 @@ TEST(PrefabInstance, InstancesNestedInstancesAndVariantsBuildTheirTrees) {
          }},
         {"a nested instance: the inner prefab's values, the outer prefab's override, the scene's override last",
          R"({ "prefab": "Shed", "name": "S1" },
-            { "prefab": "Shed", "name": "S2", "overrides": { "Box": { "Recorder": { "count": 5 } } } })", "",
+            { "prefab": "Shed", "name": "S2", "overrides": { "Box": { "Recorder": { "count": 5 } } } })",
+         "",
          [](TestWorld& w) {
              EXPECT_EQ(recorderAt(w, "S1/Box")->count, 4);
              EXPECT_EQ(recorderAt(w, "S2/Box")->count, 5);
@@ -71,8 +71,7 @@ TEST(PrefabInstance, InstancesNestedInstancesAndVariantsBuildTheirTrees) {
              EXPECT_EQ(recorderAt(w, "S2/Box")->target.get(), at(w, "S2/Box/Lid")) << "\"./\" of the inner prefab";
              EXPECT_EQ(at(w, "S1/Box")->transform().position(), (Vec3{2, 0, 0}));
          }},
-        {"a variant: a prefab whose root is an instance of another",
-         R"({ "prefab": "BigCrate", "name": "Big" })", "",
+        {"a variant: a prefab whose root is an instance of another", R"({ "prefab": "BigCrate", "name": "Big" })", "",
          [](TestWorld& w) {
              EXPECT_EQ(recorderAt(w, "Big")->count, 10);
              EXPECT_EQ(at(w, "Big")->transform().localScale(), (Vec3{2, 2, 2}));
@@ -81,8 +80,8 @@ TEST(PrefabInstance, InstancesNestedInstancesAndVariantsBuildTheirTrees) {
         {"instances as children of plain objects and of other instances' added children",
          R"({ "name": "Yard", "children": [ { "prefab": "Crate", "name": "Box" } ] })", "",
          [](TestWorld& w) { EXPECT_EQ(recorderAt(w, "Yard/Box")->target.get(), at(w, "Yard/Box/Lid")); }},
-        {"a template that is an instance, with the prefab's own template",
-         "", R"({ "prefab": "Zombie", "name": "Walker" })",
+        {"a template that is an instance, with the prefab's own template", "",
+         R"({ "prefab": "Zombie", "name": "Walker" })",
          [](TestWorld& w) {
              const Scene& s = *w->activeScene();
              GameObject* walker = nullptr;
@@ -131,7 +130,8 @@ TEST(PrefabInstance, EachKindOfOverrideChangesOnlyWhatItNames) {
          [](TestWorld& w) { EXPECT_FALSE(recorderAt(w, "Box")->enabled()); }},
         {"an object switched off, and the instance itself",
          R"({ "prefab": "Crate", "name": "Box", "overrides": { "Lid": { "active": false } } },
-            { "prefab": "Crate", "name": "Off", "active": false })", "",
+            { "prefab": "Crate", "name": "Off", "active": false })",
+         "",
          [](TestWorld& w) {
              EXPECT_FALSE(at(w, "Box/Lid")->activeSelf());
              EXPECT_TRUE(at(w, "Box")->activeSelf());
@@ -140,7 +140,8 @@ TEST(PrefabInstance, EachKindOfOverrideChangesOnlyWhatItNames) {
          }},
         {"object members below the instance",
          R"({ "prefab": "Crate", "name": "Box",
-              "overrides": { "Lid": { "position": [0, 5, 0], "tag": "Usable", "layer": 13, "scale": [3, 3, 3] } } })", "",
+              "overrides": { "Lid": { "position": [0, 5, 0], "tag": "Usable", "layer": 13, "scale": [3, 3, 3] } } })",
+         "",
          [](TestWorld& w) {
              GameObject* lid = at(w, "Box/Lid");
              EXPECT_EQ(lid->transform().localPosition(), (Vec3{0, 5, 0}));
@@ -151,7 +152,8 @@ TEST(PrefabInstance, EachKindOfOverrideChangesOnlyWhatItNames) {
         {"children added: plain objects and instances, after the prefab's own",
          R"({ "prefab": "Crate", "name": "Box", "overrides": { "": { "addChildren": [
                { "name": "Handle", "components": [ { "type": "Recorder", "fields": { "target": "./Lid" } } ] },
-               { "prefab": "Twin", "name": "Pair" } ] } } })", "",
+               { "prefab": "Twin", "name": "Pair" } ] } } })",
+         "",
          [](TestWorld& w) {
              GameObject* box = at(w, "Box");
              ASSERT_EQ(box->children().size(), 3u);
@@ -163,7 +165,8 @@ TEST(PrefabInstance, EachKindOfOverrideChangesOnlyWhatItNames) {
          }},
         {"components added after the prefab's own",
          R"({ "prefab": "Crate", "name": "Box", "overrides": { "Lid": { "addComponents": [
-               { "type": "Marker", "fields": { "value": 4 } } ] } } })", "",
+               { "type": "Marker", "fields": { "value": 4 } } ] } } })",
+         "",
          [](TestWorld& w) {
              auto markers = at(w, "Box/Lid")->getComponents<Marker>();
              ASSERT_EQ(markers.size(), 2u);
@@ -172,14 +175,16 @@ TEST(PrefabInstance, EachKindOfOverrideChangesOnlyWhatItNames) {
          }},
         {"a child removed",
          R"({ "prefab": "Crate", "name": "Box", "overrides": {
-               "": { "Recorder": { "target": null } }, "Lid": { "remove": true } } })", "",
+               "": { "Recorder": { "target": null } }, "Lid": { "remove": true } } })",
+         "",
          [](TestWorld& w) {
              EXPECT_EQ(at(w, "Box/Lid"), nullptr);
              EXPECT_TRUE(at(w, "Box")->children().empty());
          }},
         {"a reference the scene writes in an override resolves in the scene",
          R"({ "name": "Yard", "children": [ { "prefab": "Crate", "name": "Box",
-               "overrides": { "": { "Recorder": { "target": "./Box", "peer": "Yard/Box" } } } } ] })", "",
+               "overrides": { "": { "Recorder": { "target": "./Box", "peer": "Yard/Box" } } } } ] })",
+         "",
          [](TestWorld& w) {
              EXPECT_EQ(recorderAt(w, "Yard/Box")->target.get(), at(w, "Yard/Box"));
              EXPECT_EQ(recorderAt(w, "Yard/Box")->peer.get(), recorderAt(w, "Yard/Box"));
@@ -187,8 +192,8 @@ TEST(PrefabInstance, EachKindOfOverrideChangesOnlyWhatItNames) {
         {"overrides apply in order, each against the tree the ones before left",
          R"({ "prefab": "Crate", "name": "Box", "overrides": {
                "": { "addChildren": [ { "name": "Extra" } ] },
-               "Extra": { "addComponents": [ { "type": "Marker", "fields": { "value": 2 } } ] } } })", "",
-         [](TestWorld& w) { EXPECT_EQ(at(w, "Box/Extra")->getComponent<Marker>()->value, 2); }},
+               "Extra": { "addComponents": [ { "type": "Marker", "fields": { "value": 2 } } ] } } })",
+         "", [](TestWorld& w) { EXPECT_EQ(at(w, "Box/Extra")->getComponent<Marker>()->value, 2); }},
     });
 }
 
@@ -205,7 +210,8 @@ TEST(PrefabInstance, ACopyOfAnInstanceTemplateIsAWholeNewInstance) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->getComponent<Recorder>()->count, 3);
     ASSERT_EQ(copy->children().size(), 1u);
-    EXPECT_EQ(copy->getComponent<Recorder>()->target.get(), copy->children()[0]) << "\"./Lid\" points at the copy's lid";
+    EXPECT_EQ(copy->getComponent<Recorder>()->target.get(), copy->children()[0])
+        << "\"./Lid\" points at the copy's lid";
     EXPECT_EQ(copy->getComponent<Recorder>()->anchor.get(), &at(w, "Ground")->transform());
 }
 

@@ -50,7 +50,8 @@ const BadScene kBadScenes[] = {
      "duplicate key \"name\" in objects[0]"},
     {"IntegerFieldBeyondItsType",
      [](const fs::path& f) {
-         writeText(f, R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"count": 3e9}}]}]})");
+         writeText(f,
+                   R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "fields": {"count": 3e9}}]}]})");
      },
      "objects[0].components[0].fields.count: expected an integer from -2147483648 to 2147483647"},
     {"Folder", [](const fs::path& f) { fs::create_directory(f); }, "cannot be read: it is a folder"},

@@ -128,10 +128,14 @@ TEST(TouchButtonNames, SceneNamesMatchTheirInputButtons) {
         std::optional<InputButton> button;
     };
     const Case cases[] = {
-        {"Fire", InputButton::Fire},          {"Reload", InputButton::Reload},
-        {"BulletTime", InputButton::BulletTime}, {"PreviousWeapon", InputButton::PreviousWeapon},
-        {"Grenade", InputButton::Grenade},    {"fire", std::nullopt},
-        {"", std::nullopt},                   {"Count", std::nullopt},
+        {"Fire", InputButton::Fire},
+        {"Reload", InputButton::Reload},
+        {"BulletTime", InputButton::BulletTime},
+        {"PreviousWeapon", InputButton::PreviousWeapon},
+        {"Grenade", InputButton::Grenade},
+        {"fire", std::nullopt},
+        {"", std::nullopt},
+        {"Count", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -119,4 +119,4 @@ TEST_F(TouchDragTest, AViewDestroyedMidSwipeLiftsItsFinger) {
 }
 
 }  // namespace
-}  // namespace duskfall
+}  // namespace duskfall::test

@@ -107,7 +107,7 @@ TEST_F(TouchDriverTest, WhatCannotBePressedSaysWhy) {
     };
     const Case cases[] = {
         {"NoSuchButton", DriveResult::NotFound},
-        {"TouchRig/ControlPanel", DriveResult::NotFound},  // an object, but no button
+        {"TouchRig/ControlPanel", DriveResult::NotFound},   // an object, but no button
         {touch_names::minigunButton, DriveResult::Hidden},  // inactive until its mode is on
         {touch_names::rocketButtonPath, DriveResult::Hidden},
         {"JumpButton", DriveResult::Refused},  // disabled
@@ -275,10 +275,16 @@ TEST_F(TouchDriverTest, NothingIsPressedOrClickedWhileInputIsBlocked) {
         [&] { return driver.press("CrouchButton"); },
         [&] { return driver.tap("CrouchButton"); },
         [&] { return driver.click("Canvas/Play"); },
-        [&] { return driver.stick("MoveJoystick", {0, 1}); },
+        [&] {
+            return driver.stick("MoveJoystick", {0, 1});
+        },
         [&] { return driver.selectWeapon(2); },
-        [&] { return driver.setMoveAxis({0, 1}); },
-        [&] { return driver.setLookAxis({1, 0}); },
+        [&] {
+            return driver.setMoveAxis({0, 1});
+        },
+        [&] {
+            return driver.setLookAxis({1, 0});
+        },
     };
     for (std::size_t i = 0; i < std::size(actions); ++i) {
         SCOPED_TRACE(i);

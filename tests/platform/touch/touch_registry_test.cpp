@@ -40,8 +40,8 @@ protected:
         std::string text = kRigScene;
         text.replace(text.find("{BUTTON}"), 8, reloadButton);
         const Value document = parseJson(text);
-        engine.scenes().registerScene(
-            "Level", [document](Engine& e, Scene& s) { buildScene(e, s, document, "Level.json"); });
+        engine.scenes().registerScene("Level",
+                                      [document](Engine& e, Scene& s) { buildScene(e, s, document, "Level.json"); });
         engine.scenes().loadNow("Level");
     }
 };

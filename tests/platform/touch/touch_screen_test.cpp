@@ -40,7 +40,8 @@ TEST_F(TouchScreenTest, ControlsLetGoByHidingOrBlockingLiftTheirFingers) {
     const Case cases[] = {
         {"the panel hidden", [&](bool on) { rig.panel->setVisible(!on); }},
         {"input blocked", [&](bool on) { rig.eventSystem->gameObject().setActive(!on); }},
-        {"the rig destroyed", [&](bool on) {
+        {"the rig destroyed",
+         [&](bool on) {
              if (on) {
                  engine.destroy(rig.root);
                  engine.step();

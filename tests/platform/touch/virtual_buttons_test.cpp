@@ -44,26 +44,36 @@ TEST(TouchVirtualButtons, ReadingsFollowTheFrameWhoeverPressesAndWhoeverReads) {
         Frames expected;
     };
     const Case cases[] = {
-        {"a tap between frames", [](Engine& e, ButtonPresser&, int f) {
+        {"a tap between frames",
+         [](Engine& e, ButtonPresser&, int f) {
              if (f == 1) VirtualButtons::of(e).tap(kSelect);
-         }, {"-", "PH", "R", "-"}},
-        {"held over frames", [](Engine& e, ButtonPresser&, int f) {
+         },
+         {"-", "PH", "R", "-"}},
+        {"held over frames",
+         [](Engine& e, ButtonPresser&, int f) {
              if (f == 1) VirtualButtons::of(e).setButton(kSelect, true);
              if (f == 3) VirtualButtons::of(e).setButton(kSelect, false);
-         }, {"-", "PH", "H", "R", "-"}},
-        {"pressed and let go in updates", [](Engine&, ButtonPresser& p, int f) {
+         },
+         {"-", "PH", "H", "R", "-"}},
+        {"pressed and let go in updates",
+         [](Engine&, ButtonPresser& p, int f) {
              if (f == 0) {
                  p.downAt = 1;
                  p.upAt = 3;
              }
-         }, {"-", "-", "PH", "H", "R", "-"}},
-        {"a tap in an update", [](Engine&, ButtonPresser& p, int f) {
+         },
+         {"-", "-", "PH", "H", "R", "-"}},
+        {"a tap in an update",
+         [](Engine&, ButtonPresser& p, int f) {
              if (f == 0) p.tapAt = 1;
-         }, {"-", "-", "PH", "R", "-"}},
-        {"up and down again before a frame reads it", [](Engine& e, ButtonPresser&, int f) {
+         },
+         {"-", "-", "PH", "R", "-"}},
+        {"up and down again before a frame reads it",
+         [](Engine& e, ButtonPresser&, int f) {
              if (f == 1) VirtualButtons::of(e).tap(kSelect);
              if (f == 1) VirtualButtons::of(e).setButton(kSelect, true);
-         }, {"-", "PH", "H", "H"}},
+         },
+         {"-", "PH", "H", "H"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -137,7 +137,7 @@ TEST_F(UiButtonScene, ListenerMayRemoveListenersOrDeactivateTheButtonDuringTheCl
     w->findIncludingInactive("Canvas")->setActive(true);
     w.clearEvents();
     EXPECT_TRUE(play.click());
-    EXPECT_EQ(second, 1);  // removed
+    EXPECT_EQ(second, 1);                                          // removed
     EXPECT_THAT(w.events("Menu:Ping"), ElementsAre("Menu:Ping"));  // the scene's calls stay
 }
 

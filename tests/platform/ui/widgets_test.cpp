@@ -31,9 +31,7 @@ TEST_F(UiWidgets, ImageFillIsClampedFromCodeAndSceneFilesAndColourIsKept) {
     Image* bar = w.add<Image>(w.make("Bar"));
     EXPECT_FLOAT_EQ(bar->fillAmount(), 1);
     EXPECT_EQ(bar->color(), Color::white());
-    const struct {
-        float set, read;
-    } cases[] = {{-0.5f, 0}, {0, 0}, {0.25f, 0.25f}, {1, 1}, {1.7f, 1}};
+    const struct { float set, read; } cases[] = {{-0.5f, 0}, {0, 0}, {0.25f, 0.25f}, {1, 1}, {1.7f, 1}};
     for (const auto& c : cases) {
         bar->setFillAmount(c.set);
         EXPECT_FLOAT_EQ(bar->fillAmount(), c.read) << "set " << c.set;

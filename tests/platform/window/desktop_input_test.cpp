@@ -25,9 +25,10 @@ TEST_F(DesktopInputTest, EachBoundKeyHoldsItsButton) {
     const struct {
         Key key;
         InputButton button;
-    } cases[] = {{Key::R, InputButton::Reload}, {Key::E, InputButton::Use},        {Key::Space, InputButton::Jump},
-                 {Key::Shift, InputButton::Sprint}, {Key::C, InputButton::Crouch}, {Key::Escape, InputButton::Pause},
-                 {Key::G, InputButton::Grenade}, {Key::B, InputButton::BulletTime}, {Key::Tab, InputButton::Menu}};
+    } cases[] = {
+        {Key::R, InputButton::Reload},     {Key::E, InputButton::Use},        {Key::Space, InputButton::Jump},
+        {Key::Shift, InputButton::Sprint}, {Key::C, InputButton::Crouch},     {Key::Escape, InputButton::Pause},
+        {Key::G, InputButton::Grenade},    {Key::B, InputButton::BulletTime}, {Key::Tab, InputButton::Menu}};
     for (const auto& c : cases) {
         input.keyDown(c.key);
         frame();

@@ -99,8 +99,11 @@ TEST(DrawListTest, NpcsAreColouredByKindFirstAndFactionOtherwiseWithAFactionMark
         int faction;
         bool robot, alien;
         std::string kind;
-    } cases[] = {{"ally", 1, false, false, ""}, {"hostile", 2, false, false, ""}, {"zombie", 3, false, false, ""},
-                 {"robot", 3, true, false, "robot"}, {"alien", 2, false, true, "alien"}};
+    } cases[] = {{"ally", 1, false, false, ""},
+                 {"hostile", 2, false, false, ""},
+                 {"zombie", 3, false, false, ""},
+                 {"robot", 3, true, false, "robot"},
+                 {"alien", 2, false, true, "alien"}};
     std::vector<TestBrain*> brains;
     for (const auto& c : cases) {
         auto* b = w.add<TestBrain>(w.make(c.name));

@@ -17,9 +17,10 @@ TEST(PngImageTest, WhatIsWrittenReadsBackPixelForPixel) {
         image.width = 7;
         image.height = 3;
         for (int i = 0; i < 21; ++i)
-            image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(i * 12), static_cast<std::uint8_t>(255 - i),
-                                                     static_cast<std::uint8_t>(i % 2 * 200),
-                                                     static_cast<std::uint8_t>(opaque ? 255 : i * 10)});
+            image.pixels.insert(
+                image.pixels.end(),
+                {static_cast<std::uint8_t>(i * 12), static_cast<std::uint8_t>(255 - i),
+                 static_cast<std::uint8_t>(i % 2 * 200), static_cast<std::uint8_t>(opaque ? 255 : i * 10)});
         const auto file = dir.path() / (opaque ? "rgb.png" : "rgba.png");
         writePng(image, file);
         const RgbaImage back = readPng(file);
@@ -50,7 +51,10 @@ TEST(Utf8Test, CodePointsComeOutAndBrokenBytesReadAsReplacement) {
                  {"分数: 0\n时间", U"分数: 0\n时间"},
                  {"\xF0\x9F\x98\x80", U"\U0001F600"},
                  {"a\xE6\xA8", U"a\uFFFD\uFFFD"},
-                 {"\xFF" "b", U"\uFFFD" "b"},
+                 {"\xFF"
+                  "b",
+                  U"\uFFFD"
+                  "b"},
                  {"\xC3(", U"\uFFFD("}};
     for (const auto& c : cases) EXPECT_EQ(decodeUtf8(c.in), c.out) << c.in;
 }
@@ -88,10 +92,12 @@ TEST(MeshBuilderTest, ShapesAreWholeTrianglesWithinTheirUnitBounds) {
     for (const auto& c : cases) {
         EXPECT_FALSE(c.triangles.empty()) << c.name;
         EXPECT_EQ(c.triangles.size() % 3, 0u) << c.name;
-        for (const Vec3& v : c.triangles) EXPECT_LE(std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}), c.bound + 1e-5f) << c.name;
+        for (const Vec3& v : c.triangles)
+            EXPECT_LE(std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}), c.bound + 1e-5f) << c.name;
     }
     EXPECT_EQ(cubeTriangles().size(), 36u);
-    EXPECT_EQ(indexedTriangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 9}).size(), 3u) << "a bad index drops its triangle";
+    EXPECT_EQ(indexedTriangles({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2, 0, 2, 9}).size(), 3u)
+        << "a bad index drops its triangle";
     EXPECT_GT(sphereTriangles(16).size(), sphereTriangles(8).size());
 }
 

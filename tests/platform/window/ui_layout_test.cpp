@@ -17,8 +17,11 @@ TEST(UiLayoutTest, TheCanvasIs1080UnitsHighAndAsWideAsTheWindowsShape) {
     const struct {
         int w, h, screenWidth;
         float scale;
-    } cases[] = {{1280, 720, 1920, 0.6667f}, {1920, 1080, 1920, 1.0f}, {2560, 1440, 1920, 1.3333f},
-                 {1024, 768, 1440, 0.7111f}, {720, 1280, 608, 1.1852f}};
+    } cases[] = {{1280, 720, 1920, 0.6667f},
+                 {1920, 1080, 1920, 1.0f},
+                 {2560, 1440, 1920, 1.3333f},
+                 {1024, 768, 1440, 0.7111f},
+                 {720, 1280, 608, 1.1852f}};
     for (const auto& c : cases) {
         const Screen s = canvasScreen(c.w, c.h);
         EXPECT_EQ(s.height, 1080) << c.w << "x" << c.h;

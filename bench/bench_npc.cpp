@@ -1,8 +1,14 @@
 // Cost of hunting NPCs: N brains chasing the player over one baked floor, each with its
 // agent in the crowd, its sight casts, its attack rays and its culling routine. One
 // iteration is one simulated second (60 frames of 1/60 s); the player jumps to a new
-// point on a circle every second so the hunters keep re-planning. Compare the time per
-// iteration at 100 and 1,000 NPCs to see how the cost grows with the count.
+// point on a circle every second so the hunters keep re-planning.
+//
+// Every count plays the same stretch: 3 warm-up seconds, then exactly kMeasuredSeconds
+// iterations, so the time per iteration (ms per simulated second) compares across N.
+//  - BM_HuntingNpcsPerSimulatedSecond: one 160 m floor for every N (density grows
+//    with N: the crowd's neighbour work grows with it);
+//  - BM_HuntingNpcsConstantDensity: the floor's side grows with sqrt(N) (50 m at 100
+//    NPCs), the player's circle with it: the cost should grow about linearly.
 
 #include <benchmark/benchmark.h>
 
@@ -32,14 +38,18 @@ namespace {
 using namespace duskfall;
 
 constexpr float kFloorSize = 160;
+/// Floor side at 100 NPCs in the constant-density variant, m.
+constexpr float kDenseFloorAt100 = 50;
 constexpr int kFramesPerSecond = 60;
+constexpr int kWarmUpSeconds = 3;
+constexpr int kMeasuredSeconds = 30;
 const char* const kClips[] = {"idle", "walk", "run", "shoot"};
 
-/// A level with a floor, the player rig, the NPC registry and `count` hunters spread
-/// over the floor from a fixed seed.
+/// A level with a square floor of side `floorSize`, the player rig, the NPC registry
+/// and `count` hunters spread over the floor from a fixed seed.
 class HuntScene {
 public:
-    explicit HuntScene(int count) : engine_(options()) {
+    HuntScene(int count, float floorSize) : engine_(options()), circle_(floorSize * 30 / kFloorSize) {
         installPhysics(engine_);
         installNavigation(engine_);
         auto& nav = engine_.module<Navigation>();
@@ -52,7 +62,7 @@ public:
 
         GameObject* floor = engine_.createObject("Floor");
         floor->transform().setPosition({0, -0.5f, 0});
-        floor->addComponent<BoxCollider>()->setSize({kFloorSize, 1, kFloorSize});
+        floor->addComponent<BoxCollider>()->setSize({floorSize, 1, floorSize});
         nav.bake();
 
         player_ = engine_.createObject("FPS Player");
@@ -66,7 +76,7 @@ public:
         engine_.createObject(fpskit_names::npcManager)->addComponent<NpcRegistry>();
 
         Random& random = engine_.random();
-        const float half = kFloorSize / 2 - 5;
+        const float half = floorSize / 2 * (75.0f / 80.0f);  // 5 m off the edge at 160 m
         for (int i = 0; i < count; ++i) addHunter({random.range(-half, half), 0, random.range(-half, half)});
     }
 
@@ -74,7 +84,7 @@ public:
     void simulateSecond() {
         ++second_;
         const float angle = static_cast<float>(second_) * 0.7f;
-        player_->transform().setPosition({std::cos(angle) * 30, 0, std::sin(angle) * 30});
+        player_->transform().setPosition({std::cos(angle) * circle_, 0, std::sin(angle) * circle_});
         engine_.runFrames(kFramesPerSecond);
     }
 
@@ -102,27 +112,42 @@ private:
     }
 
     Engine engine_;
+    float circle_;  // radius of the player's circle, m
     GameObject* player_ = nullptr;
     int second_ = 0;
 };
 
-void BM_HuntingNpcsPerSimulatedSecond(benchmark::State& state) {
+void runHunt(benchmark::State& state, float floorSize) {
     const int count = static_cast<int>(state.range(0));
-    HuntScene scene(count);
+    HuntScene scene(count, floorSize);
     scene.engine().log().setEnabled(false);
-    for (int i = 0; i < 3; ++i) scene.simulateSecond();  // starts, first plans, first shots
+    for (int i = 0; i < kWarmUpSeconds; ++i) scene.simulateSecond();  // starts, first plans, first shots
     for (auto _ : state) scene.simulateSecond();
     state.SetItemsProcessed(state.iterations() * count);  // NPC-seconds
     state.counters["npcs"] = count;
+    state.counters["floor_m"] = floorSize;
     state.counters["agents"] = static_cast<double>(scene.engine().module<Navigation>().agentCount());
     state.counters["routines"] = static_cast<double>(scene.engine().routineCount());
     // Shots per NPC-second over the run: shows the hunters reach and fire at the player.
     int shots = 0;
     for (NpcAttack* attack : scene.engine().findAll<NpcAttack>()) shots += attack->shotsFired;
-    state.counters["shots/npc/s"] =
-        static_cast<double>(shots) / (count * (static_cast<double>(state.iterations()) + 3.0));
+    state.counters["shots/npc/s"] = static_cast<double>(shots) /
+                                    (count * (static_cast<double>(state.iterations()) + kWarmUpSeconds));
 }
-BENCHMARK(BM_HuntingNpcsPerSimulatedSecond)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_HuntingNpcsPerSimulatedSecond(benchmark::State& state) { runHunt(state, kFloorSize); }
+
+void BM_HuntingNpcsConstantDensity(benchmark::State& state) {
+    runHunt(state, kDenseFloorAt100 * std::sqrt(static_cast<float>(state.range(0)) / 100.0f));
+}
+
+void npcCounts(benchmark::internal::Benchmark* b) {
+    for (int n : {10, 30, 100, 300, 1000}) b->Arg(n);
+    b->Iterations(kMeasuredSeconds)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_HuntingNpcsPerSimulatedSecond)->Apply(npcCounts);
+BENCHMARK(BM_HuntingNpcsConstantDensity)->Apply(npcCounts);
 
 }  // namespace
 

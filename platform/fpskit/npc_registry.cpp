@@ -5,6 +5,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/fpskit/camera_rig.h"
+#include "platform/fpskit/kit_names.h"
 #include "platform/fpskit/npc_brain_link.h"
 #include "platform/fpskit/player_motor.h"
 
@@ -48,7 +49,11 @@ NpcBrainLink* NpcRegistry::nearestEnemy(const NpcBrainLink& caller, const Vec3& 
                                         float& distanceOut) const {
     NpcBrainLink* best = nullptr;
     distanceOut = std::numeric_limits<float>::infinity();
-    for (NpcBrainLink* npc : npcs()) {
+    // The entries in place (a query runs for every idle brain every second), in
+    // registration order: the first of equally near candidates wins.
+    for (const Entry& e : entries_) {
+        if (!e.component) continue;
+        NpcBrainLink* npc = e.brain;
         if (npc == &caller || !inPlay(*npc) || !factionsFight(faction, npc->npcFaction())) continue;
         const float d = distance(position, npc->npcComponent().transform().position());
         if (d < range && d < distanceOut) {
@@ -59,13 +64,25 @@ NpcBrainLink* NpcRegistry::nearestEnemy(const NpcBrainLink& caller, const Vec3& 
     return best;
 }
 
-bool NpcRegistry::playerWins(const NpcBrainLink& caller, const Vec3& position, float range, float nearestNpc) const {
-    CameraRig* rig = CameraRig::find(engine());
-    if (!rig || !rig->playerObj) return false;
-    const float d = distance(position, rig->playerObj->transform().position());
+CameraRig* NpcRegistry::cameraRig() const {
+    // The rig found last stands while it is alive, in play and still the object the
+    // lookup names; otherwise it is looked up again (a level reload, a new camera).
+    if (rig_) {
+        const GameObject& o = rig_->gameObject();
+        if (!rig_->isDestroying() && !o.isDestroying() && o.activeInHierarchy() && o.name() == fpskit_names::mainCamera)
+            return rig_.get();
+    }
+    rig_ = CameraRig::find(engine());
+    return rig_.get();
+}
+
+bool NpcRegistry::playerWins(const NpcBrainLink& caller, CameraRig& rig, const Vec3& position, float range,
+                             float nearestNpc) const {
+    if (!rig.playerObj) return false;
+    const float d = distance(position, rig.playerObj->transform().position());
     float detection = range;
     if (!caller.npcHeardPlayer())
-        if (PlayerMotor* motor = rig->motor()) {
+        if (PlayerMotor* motor = rig.motor()) {
             if (motor->prone) detection *= caller.npcSneakRangeMod() * 0.75f;
             else if (motor->crouched) detection *= caller.npcSneakRangeMod();
         }
@@ -77,10 +94,10 @@ void NpcRegistry::findClosestTarget(GameObject& caller, NpcBrainLink& brain, con
     (void)caller;  // the brain stands for its object; kept for callers that pass both
     float nearest = 0;
     NpcBrainLink* npc = nearestEnemy(brain, position, range, faction, nearest);
-    CameraRig* rig = CameraRig::find(engine());
+    CameraRig* rig = cameraRig();
     const bool havePlayer = rig && rig->playerObj;
     const bool takePlayer =
-        havePlayer && (brain.npcHuntsPlayer() || (faction != 1 && playerWins(brain, position, range, nearest)));
+        havePlayer && (brain.npcHuntsPlayer() || (faction != 1 && playerWins(brain, *rig, position, range, nearest)));
     if (takePlayer) {
         PlayerMotor* motor = rig->motor();
         brain.npcSetTarget(&rig->playerObj->transform(), nullptr, motor ? motor->capsuleHeight() * 0.25f : 0.0f);
@@ -95,7 +112,7 @@ void NpcRegistry::findClosestTarget(GameObject& caller, NpcBrainLink& brain, con
 int NpcRegistry::moveFollowingNpcs(const Vec3& position) {
     int sent = 0;
     bool spoke = false;
-    for (NpcBrainLink* npc : npcs()) {
+    for (NpcBrainLink* npc : npcs()) {  // a copy: GoToPosition may change the list
         if (npc->npcFaction() != 1 || npc->npcLeadsPlayer()) continue;
         if (!npc->npcFollowsPlayer() && !npc->npcOnOrderedMove()) continue;
         npc->npcGoToPosition(position, true);

@@ -30,6 +30,7 @@
 
 namespace duskfall {
 
+class CameraRig;
 class NpcBrainLink;
 
 class NpcRegistry : public Component {
@@ -60,8 +61,12 @@ private:
     /// The nearest enemy NPC closer than `range`, and its distance.
     NpcBrainLink* nearestEnemy(const NpcBrainLink& caller, const Vec3& position, float range, int faction,
                                float& distanceOut) const;
-    bool playerWins(const NpcBrainLink& caller, const Vec3& position, float range, float nearestNpc) const;
+    bool playerWins(const NpcBrainLink& caller, CameraRig& rig, const Vec3& position, float range,
+                    float nearestNpc) const;
+    /// The player's camera rig ("Main Camera"), kept between queries.
+    CameraRig* cameraRig() const;
     std::vector<Entry> entries_;
+    mutable Ref<CameraRig> rig_;
 };
 
 }  // namespace duskfall

@@ -19,8 +19,14 @@ namespace {
 
 // Crowd steering, tuned so that hunters close in on a standing player as a pack
 // instead of waiting in line behind the first one to arrive:
-//  - an agent heeds the neighbours within kCollisionQueryRadii of its own radii
-//    (avoidance and separation look no further);
+//  - an agent heeds the neighbours it can reach within the avoidance horizon: two
+//    radii plus its top speed x kAvoidanceHorizon, at least kMinQueryRadii of its own
+//    radii (the neighbours it touches, for separation and collisions) and at most
+//    kCollisionQueryRadii (avoidance and separation look no further). A standing crowd
+//    round the player so looks at its touching neighbours only, which keeps the
+//    crowd's neighbour grid queries short where agents are densest;
+//  - only an agent on its way (a path, not stopped, a speed above 0) avoids others:
+//    a standing one steers nowhere, so its avoidance sampling is skipped;
 //  - separation spreads agents that walk together, but round a destination others
 //    already stand at it holds latecomers off (a weight of 2 over 12 radii kept a
 //    second chaser circling about 4 m from the player). So it has the weight
@@ -30,6 +36,7 @@ namespace {
 //    agent coming the other way, but agents standing round the destination no longer
 //    keep a latecomer circling at a distance.
 constexpr float kCollisionQueryRadii = 8.0f;
+constexpr float kMinQueryRadii = 3.0f;
 constexpr float kPathOptimizationRadii = 30.0f;
 constexpr float kSeparationWeight = 1.0f;
 constexpr float kSeparationFadeStart = 2.0f;
@@ -57,6 +64,16 @@ void fillAvoidanceParams(dtObstacleAvoidanceParams& p, const AvoidanceSettings& 
     p.adaptiveDepth = static_cast<unsigned char>(a.adaptiveDepth);
 }
 
+/// The neighbour search range of an agent of `radius` at top speed `maxSpeed`.
+float collisionQueryRange(float radius, float maxSpeed) {
+    return std::clamp(2 * radius + maxSpeed * kAvoidanceHorizon, kMinQueryRadii * radius,
+                      kCollisionQueryRadii * radius);
+}
+
+/// The range the separation fades over: the agent's widest, whatever its speed, so
+/// that the fade round a destination does not move with the speed.
+float separationFadeRange(float radius) { return radius * kCollisionQueryRadii; }
+
 float yawDegrees(const Vec3& dir) { return glm::degrees(std::atan2(dir.x, dir.z)); }
 
 float wrapDegrees(float a) {
@@ -65,21 +82,32 @@ float wrapDegrees(float a) {
     return a - 180.0f;
 }
 
-dtCrowdAgentParams crowdParams(const NavMeshAgent& agent) {
+/// The crowd's parameters for an agent; `onItsWay` is true while it follows a path.
+dtCrowdAgentParams crowdParams(const NavMeshAgent& agent, bool onItsWay) {
     dtCrowdAgentParams p{};
     p.radius = agent.radius();
     p.height = agent.height();
     p.maxAcceleration = agent.acceleration();
     p.maxSpeed = agent.isStopped() ? 0.0f : agent.speed();
-    p.collisionQueryRange = agent.radius() * kCollisionQueryRadii;
+    p.collisionQueryRange = collisionQueryRange(p.radius, p.maxSpeed);
     p.pathOptimizationRange = agent.radius() * kPathOptimizationRadii;
     p.separationWeight = kSeparationWeight;  // faded near the destination every frame
+    const bool moving = onItsWay && p.maxSpeed > 0;
     const AvoidanceSettings a = Navigation::avoidanceSettings(agent.obstacleAvoidanceType());
+    const bool avoids = a.enabled && moving;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
-    if (a.enabled) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-    p.obstacleAvoidanceType = static_cast<unsigned char>(a.enabled ? a.paramsIndex : 0);
+    if (avoids) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+    p.obstacleAvoidanceType = static_cast<unsigned char>(avoids ? a.paramsIndex : 0);
     p.queryFilterType = 0;
     return p;
+}
+
+/// True when two parameter sets steer alike (the separation weight is set every frame).
+bool sameSteering(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
+    return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
+           a.maxSpeed == b.maxSpeed && a.collisionQueryRange == b.collisionQueryRange &&
+           a.pathOptimizationRange == b.pathOptimizationRange && a.updateFlags == b.updateFlags &&
+           a.obstacleAvoidanceType == b.obstacleAvoidanceType && a.queryFilterType == b.queryFilterType;
 }
 
 }  // namespace
@@ -109,6 +137,7 @@ NavAgentState Navigation::agentState(const NavMeshAgent& agent) const {
     s.radius = ag->params.radius;
     s.avoidance = (ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
     s.avoidanceParams = s.avoidance ? ag->params.obstacleAvoidanceType : -1;
+    s.neighbourRange = ag->params.collisionQueryRange;
     for (int i = 0; i < ag->ncorners; ++i) s.corridor.push_back(toVec(&ag->cornerVerts[i * 3]));
     return s;
 }
@@ -161,7 +190,7 @@ bool Navigation::placeAgent(NavMeshAgent& agent, const Vec3& position) {
     if (!ref) return false;
 
     if (!backend_->ready() || static_cast<int>(agents_.size()) > backend_->capacity) growCrowd();
-    const dtCrowdAgentParams params = crowdParams(agent);
+    const dtCrowdAgentParams params = crowdParams(agent, onItsWay(agent));
     agent.crowdIndex_ = backend_->crowd->addAgent(nearest, &params);
     // The transform stays as it was until the crowd's next update writes it.
     agent.lastWritten_ = position;
@@ -203,15 +232,24 @@ void Navigation::growCrowd() {
     filter->setExcludeFlags(0);
 
     for (const Kept& k : kept) {
-        const dtCrowdAgentParams params = crowdParams(*k.agent);
+        const dtCrowdAgentParams params = crowdParams(*k.agent, false);  // the path is requested again
         k.agent->crowdIndex_ = backend_->crowd->addAgent(ptr(k.position), &params);
         if (k.agent->crowdIndex_ >= 0 && k.hadPath) requestAgain(*k.agent, k.agent->destination_);
     }
 }
 
+bool Navigation::onItsWay(const NavMeshAgent& agent) {
+    return (agent.request_ == PathRequestState::Requesting || agent.request_ == PathRequestState::Valid) &&
+           !agent.arrived_;
+}
+
 void Navigation::agentSettingsChanged(NavMeshAgent& agent) {
+    // Called whenever a setting or the path state changes; the crowd hears of it only
+    // when the parameters it steers by differ.
     if (!backend_->ready() || agent.crowdIndex_ < 0) return;
-    const dtCrowdAgentParams params = crowdParams(agent);
+    const dtCrowdAgentParams params = crowdParams(agent, onItsWay(agent));
+    const dtCrowdAgent* ag = backend_->crowd->getAgent(agent.crowdIndex_);
+    if (ag && ag->active && sameSteering(ag->params, params)) return;
     backend_->crowd->updateAgentParameters(agent.crowdIndex_, &params);
 }
 
@@ -232,6 +270,7 @@ bool Navigation::requestDestination(NavMeshAgent& agent, const Vec3& target) {
     agent.request_ = PathRequestState::Requesting;
     agent.pathStatus_ = PathStatus::Invalid;
     agent.arrived_ = false;
+    agentSettingsChanged(agent);
     return true;
 }
 
@@ -242,7 +281,9 @@ void Navigation::requestAgain(NavMeshAgent& agent, const Vec3& target) {
 }
 
 void Navigation::resetAgentPath(NavMeshAgent& agent) {
-    if (backend_->ready() && agent.crowdIndex_ >= 0) backend_->crowd->resetMoveTarget(agent.crowdIndex_);
+    if (!backend_->ready() || agent.crowdIndex_ < 0) return;
+    backend_->crowd->resetMoveTarget(agent.crowdIndex_);
+    agentSettingsChanged(agent);
 }
 
 void Navigation::agentStoppedChanged(NavMeshAgent& agent) {
@@ -299,11 +340,12 @@ void Navigation::frameUpdate(double dt) {
 
 void Navigation::readAgentInputs() {
     // An agent whose transform was moved by hand since the last write is placed there.
-    std::vector<NavMeshAgent*> moved;
+    // (The list is kept between frames: placing may grow the crowd, so it is filled first.)
+    moved_.clear();
     for (NavMeshAgent* agent : agents_)
         if (agent->crowdIndex_ >= 0 && glm::length(agent->transform().position() - agent->lastWritten_) > 1e-3f)
-            moved.push_back(agent);
-    for (NavMeshAgent* agent : moved) {
+            moved_.push_back(agent);
+    for (NavMeshAgent* agent : moved_) {
         const bool hadPath = agent->request_ != PathRequestState::None && !agent->arrived_;
         const Vec3 target = agent->destination_;
         backend_->crowd->removeAgent(agent->crowdIndex_);
@@ -320,7 +362,8 @@ void Navigation::fadeSeparationNearDestinations() {
         Vec3 toDestination = agent->destination_ - toVec(ag->npos);
         toDestination.y = 0;
         ag->params.separationWeight =
-            going ? separationWeight(glm::length(toDestination), ag->params.collisionQueryRange) : kSeparationWeight;
+            going ? separationWeight(glm::length(toDestination), separationFadeRange(ag->params.radius))
+                  : kSeparationWeight;
     }
 }
 
@@ -340,6 +383,7 @@ void Navigation::writeAgentOutputs(float dt) {
             } else if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
                 agent->request_ = PathRequestState::Failed;
                 agent->pathStatus_ = PathStatus::Invalid;
+                agentSettingsChanged(*agent);
             }
         }
 
@@ -349,6 +393,7 @@ void Navigation::writeAgentOutputs(float dt) {
             if (left <= std::max(agent->stoppingDistance(), 0.05f)) {
                 agent->arrived_ = true;
                 backend_->crowd->resetMoveTarget(agent->crowdIndex_);
+                agentSettingsChanged(*agent);
             }
         }
 

@@ -19,10 +19,10 @@ Vec3 NavMeshAgent::destination() const {
 }
 
 void NavMeshAgent::resetPath() {
-    if (isOnNavMesh()) nav_->resetAgentPath(*this);
     request_ = PathRequestState::None;
     pathStatus_ = PathStatus::Invalid;
     arrived_ = false;
+    if (isOnNavMesh()) nav_->resetAgentPath(*this);
 }
 
 bool NavMeshAgent::hasPath() const { return isOnNavMesh() && request_ == PathRequestState::Valid && !arrived_; }

@@ -52,6 +52,7 @@ struct NavAgentState {
     float radius = 0;
     bool avoidance = false;      ///< obstacle avoidance switched on
     int avoidanceParams = -1;    ///< the crowd's avoidance parameter slot
+    float neighbourRange = 0;    ///< how far it looks for neighbours to steer by, m
     std::vector<Vec3> corridor;  ///< the next corners of its path, nearest first
 };
 
@@ -106,6 +107,8 @@ private:
     void addAgent(NavMeshAgent& agent);
     void removeAgent(NavMeshAgent& agent);
     void agentSettingsChanged(NavMeshAgent& agent);
+    /// The agent follows a path (requested or planned, not arrived).
+    static bool onItsWay(const NavMeshAgent& agent);
     bool requestDestination(NavMeshAgent& agent, const Vec3& target);
     void requestAgain(NavMeshAgent& agent, const Vec3& target);
     void resetAgentPath(NavMeshAgent& agent);
@@ -125,6 +128,7 @@ private:
     std::unique_ptr<Backend> backend_;
     NavMeshSettings settings_;
     std::vector<NavMeshAgent*> agents_;  // enabled agents, on the mesh or not
+    std::vector<NavMeshAgent*> moved_;   // readAgentInputs' list, kept for its capacity
 };
 
 }  // namespace duskfall

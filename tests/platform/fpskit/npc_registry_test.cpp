@@ -113,6 +113,37 @@ TEST_F(NpcRegistryTest, RemovedDestroyedAndInactiveNpcsAreNotCandidates) {
     EXPECT_EQ(caller->targetBrain, far);
 }
 
+TEST_F(NpcRegistryTest, ThePlayerIsFoundAgainWhenItsCameraGoesAndComes) {
+    // The registry keeps the camera rig between queries: a rig destroyed, put out of
+    // play or renamed must not be used, and a new "Main Camera" must be found.
+    caller->faction = 2;
+    FakeBrain* enemy = npc("Enemy", {6, 0, 0}, 1);
+    player->transform().setPosition({0, 0, -3});
+    auto expectPlayer = [&](bool wanted) {
+        caller->targetSet = false;
+        query();
+        EXPECT_EQ(caller->target, wanted ? &player->transform() : &enemy->transform());
+    };
+    expectPlayer(true);
+
+    camera->setActive(false);
+    expectPlayer(false);
+    camera->setActive(true);
+    expectPlayer(true);
+
+    camera->setName("Old Camera");
+    expectPlayer(false);
+    camera->setName("Main Camera");
+    expectPlayer(true);
+
+    w->destroy(camera);
+    w.frames(1);
+    expectPlayer(false);
+    GameObject* second = w.make("Main Camera");
+    second->addComponent<CameraRig>()->playerObj = player;
+    expectPlayer(true);
+}
+
 TEST_F(NpcRegistryTest, AddingTwiceRegistersOnce) {
     registry->add(*caller);
     EXPECT_EQ(registry->npcs().size(), 1u);

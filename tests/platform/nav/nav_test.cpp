@@ -131,6 +131,7 @@ TEST_F(NavTest, SceneFilesNameTheAvoidanceQuality) {
     w.loadScene("Crowd");
     auto* walker = w.find("Walker")->getComponent<NavMeshAgent>();
     EXPECT_EQ(walker->obstacleAvoidanceType(), ObstacleAvoidanceType::LowQuality);
+    ASSERT_TRUE(walker->setDestination({5, 0, 5}));  // the crowd avoids for agents on their way
     EXPECT_EQ(nav().agentState(*walker).avoidanceParams,
               Navigation::avoidanceSettings(ObstacleAvoidanceType::LowQuality).paramsIndex);
 
@@ -392,6 +393,7 @@ TEST(NavAvoidance, QualitiesMapOntoTheCrowdsSampling) {
     auto* a = w.add<NavMeshAgent>(w.make("Agent"));
     ASSERT_TRUE(a->isOnNavMesh());
     EXPECT_EQ(a->obstacleAvoidanceType(), ObstacleAvoidanceType::HighQuality);
+    ASSERT_TRUE(a->setDestination({4, 0, 4}));  // the crowd avoids for agents on their way
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
         const AvoidanceSettings s = Navigation::avoidanceSettings(c.type);
@@ -405,6 +407,45 @@ TEST(NavAvoidance, QualitiesMapOntoTheCrowdsSampling) {
         EXPECT_EQ(state.avoidance, c.enabled);
         EXPECT_EQ(state.avoidanceParams, c.slot);
     }
+}
+
+TEST(NavAvoidance, TheCrowdSteersEachAgentByItsNeed) {
+    // An agent heeds neighbours as far as it walks in a second beyond two radii, within
+    // 3 to 8 radii, and samples avoidance only while it is on its way.
+    TestWorld w;
+    installNavigation(w.engine());
+    GameObject* floor = w.make("Floor");
+    floor->transform().setPosition({0, -0.5f, 0});
+    w.add<BoxCollider>(floor)->setSize({20, 1, 20});
+    ASSERT_TRUE(w->module<Navigation>().bake());
+    auto* a = w.add<NavMeshAgent>(w.make("Agent"));  // radius 0.5
+    a->setObstacleAvoidanceType(ObstacleAvoidanceType::GoodQuality);
+    const int good = Navigation::avoidanceSettings(ObstacleAvoidanceType::GoodQuality).paramsIndex;
+    auto expectSteering = [&](const char* step, bool avoids, float range) {
+        SCOPED_TRACE(step);
+        const NavAgentState s = w->module<Navigation>().agentState(*a);
+        EXPECT_EQ(s.avoidance, avoids);
+        EXPECT_EQ(s.avoidanceParams, avoids ? good : -1);
+        EXPECT_FLOAT_EQ(s.neighbourRange, range);
+    };
+    a->setSpeed(1);
+    expectSteering("standing, no path", false, 2);
+    ASSERT_TRUE(a->setDestination({2, 0, 0}));
+    expectSteering("walking", true, 2);
+    a->setSpeed(0.2f);
+    expectSteering("creeping: touching neighbours", true, 1.5f);
+    a->setSpeed(6);
+    expectSteering("running: the widest range", true, 4);
+    a->setStopped(true);
+    expectSteering("stopped", false, 1.5f);
+    a->setStopped(false);
+    expectSteering("going again", true, 4);
+    w.frames(120);
+    ASSERT_FALSE(a->hasPath());
+    expectSteering("arrived", false, 4);
+    ASSERT_TRUE(a->setDestination({-2, 0, 0}));
+    a->resetPath();
+    expectSteering("path dropped", false, 4);
 }
 
 TEST(NavBake, GeometryOnBodiesInactiveOrTriggersIsNotWalkable) {

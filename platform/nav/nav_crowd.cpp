@@ -22,9 +22,11 @@ namespace {
 //  - an agent heeds the neighbours it can reach within the avoidance horizon: two
 //    radii plus its top speed x kAvoidanceHorizon, at least kMinQueryRadii of its own
 //    radii (the neighbours it touches, for separation and collisions) and at most
-//    kCollisionQueryRadii (avoidance and separation look no further). A standing crowd
-//    round the player so looks at its touching neighbours only, which keeps the
-//    crowd's neighbour grid queries short where agents are densest;
+//    kCollisionQueryRadii (avoidance and separation look no further). An agent held
+//    up (on its way, but moving at under kHeldUpBelow of its top speed until it is
+//    back above kFreeAbove) counts as standing: a crowd pressing round the player so
+//    looks at its touching neighbours only, which keeps the crowd's neighbour grid
+//    queries short where agents are densest;
 //  - only an agent on its way (a path, not stopped, a speed above 0) avoids others:
 //    a standing one steers nowhere, so its avoidance sampling is skipped;
 //  - separation spreads agents that walk together, but round a destination others
@@ -37,6 +39,8 @@ namespace {
 //    keep a latecomer circling at a distance.
 constexpr float kCollisionQueryRadii = 8.0f;
 constexpr float kMinQueryRadii = 3.0f;
+constexpr float kHeldUpBelow = 0.25f;
+constexpr float kFreeAbove = 0.5f;
 constexpr float kPathOptimizationRadii = 30.0f;
 constexpr float kSeparationWeight = 1.0f;
 constexpr float kSeparationFadeStart = 2.0f;
@@ -82,14 +86,15 @@ float wrapDegrees(float a) {
     return a - 180.0f;
 }
 
-/// The crowd's parameters for an agent; `onItsWay` is true while it follows a path.
-dtCrowdAgentParams crowdParams(const NavMeshAgent& agent, bool onItsWay) {
+/// The crowd's parameters for an agent; `onItsWay` is true while it follows a path,
+/// `heldUp` while it does so far below its speed.
+dtCrowdAgentParams crowdParams(const NavMeshAgent& agent, bool onItsWay, bool heldUp) {
     dtCrowdAgentParams p{};
     p.radius = agent.radius();
     p.height = agent.height();
     p.maxAcceleration = agent.acceleration();
     p.maxSpeed = agent.isStopped() ? 0.0f : agent.speed();
-    p.collisionQueryRange = collisionQueryRange(p.radius, p.maxSpeed);
+    p.collisionQueryRange = collisionQueryRange(p.radius, onItsWay && heldUp ? 0.0f : p.maxSpeed);
     p.pathOptimizationRange = agent.radius() * kPathOptimizationRadii;
     p.separationWeight = kSeparationWeight;  // faded near the destination every frame
     const bool moving = onItsWay && p.maxSpeed > 0;
@@ -179,6 +184,7 @@ void Navigation::placeAllAgents() {
 bool Navigation::placeAgent(NavMeshAgent& agent, const Vec3& position) {
     agent.crowdIndex_ = -1;
     agent.velocity_ = vec::zero;
+    agent.heldUp_ = false;
     if (!hasNavMesh()) return false;
     // On the mesh means standing on it or close above it, within the agent's own size.
     const float r = std::max(agent.radius(), settings_.agentRadius);
@@ -190,7 +196,7 @@ bool Navigation::placeAgent(NavMeshAgent& agent, const Vec3& position) {
     if (!ref) return false;
 
     if (!backend_->ready() || static_cast<int>(agents_.size()) > backend_->capacity) growCrowd();
-    const dtCrowdAgentParams params = crowdParams(agent, onItsWay(agent));
+    const dtCrowdAgentParams params = crowdParams(agent, onItsWay(agent), agent.heldUp_);
     agent.crowdIndex_ = backend_->crowd->addAgent(nearest, &params);
     // The transform stays as it was until the crowd's next update writes it.
     agent.lastWritten_ = position;
@@ -232,10 +238,18 @@ void Navigation::growCrowd() {
     filter->setExcludeFlags(0);
 
     for (const Kept& k : kept) {
-        const dtCrowdAgentParams params = crowdParams(*k.agent, false);  // the path is requested again
+        const dtCrowdAgentParams params = crowdParams(*k.agent, false, false);  // the path is requested again
         k.agent->crowdIndex_ = backend_->crowd->addAgent(ptr(k.position), &params);
         if (k.agent->crowdIndex_ >= 0 && k.hadPath) requestAgain(*k.agent, k.agent->destination_);
     }
+}
+
+void Navigation::noteHeldUp(NavMeshAgent& agent, float speed, float maxSpeed) {
+    const bool going = onItsWay(agent) && maxSpeed > 0;
+    const bool held = going && speed < (agent.heldUp_ ? kFreeAbove : kHeldUpBelow) * maxSpeed;
+    if (held == agent.heldUp_) return;
+    agent.heldUp_ = held;
+    agentSettingsChanged(agent);
 }
 
 bool Navigation::onItsWay(const NavMeshAgent& agent) {
@@ -247,7 +261,7 @@ void Navigation::agentSettingsChanged(NavMeshAgent& agent) {
     // Called whenever a setting or the path state changes; the crowd hears of it only
     // when the parameters it steers by differ.
     if (!backend_->ready() || agent.crowdIndex_ < 0) return;
-    const dtCrowdAgentParams params = crowdParams(agent, onItsWay(agent));
+    const dtCrowdAgentParams params = crowdParams(agent, onItsWay(agent), agent.heldUp_);
     const dtCrowdAgent* ag = backend_->crowd->getAgent(agent.crowdIndex_);
     if (ag && ag->active && sameSteering(ag->params, params)) return;
     backend_->crowd->updateAgentParameters(agent.crowdIndex_, &params);
@@ -403,6 +417,7 @@ void Navigation::writeAgentOutputs(float dt) {
         agent->transform().setPosition(position);
         agent->lastWritten_ = position;
         const Vec3 flat(agent->velocity_.x, 0, agent->velocity_.z);
+        noteHeldUp(*agent, glm::length(flat), ag->params.maxSpeed);
         if (agent->updateRotation() && glm::length(flat) > 0.05f) {
             const float current = yawDegrees(agent->transform().forward());
             const float wanted = yawDegrees(flat);

@@ -115,6 +115,7 @@ private:
     PathRequestState request_ = PathRequestState::None;
     PathStatus pathStatus_ = PathStatus::Invalid;
     bool arrived_ = false;
+    bool heldUp_ = false;  // on its way but far below its speed (nav_crowd.cpp)
     Vec3 destination_{0, 0, 0};
     Vec3 velocity_{0, 0, 0};
     Vec3 lastWritten_{0, 0, 0};  // the position the crowd last gave the transform (offset included)

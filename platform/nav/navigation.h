@@ -109,6 +109,8 @@ private:
     void agentSettingsChanged(NavMeshAgent& agent);
     /// The agent follows a path (requested or planned, not arrived).
     static bool onItsWay(const NavMeshAgent& agent);
+    /// Marks the agent held up or free by its speed after the crowd's update.
+    void noteHeldUp(NavMeshAgent& agent, float speed, float maxSpeed);
     bool requestDestination(NavMeshAgent& agent, const Vec3& target);
     void requestAgain(NavMeshAgent& agent, const Vec3& target);
     void resetAgentPath(NavMeshAgent& agent);

@@ -30,9 +30,6 @@ namespace {
 constexpr float kTick = 0.3f;
 /// Beyond this distance to the player the NPC's legacy animation is switched off.
 constexpr float kCullDistance = 100;
-/// Beyond this distance to the player the NPC's agent no longer samples avoidance (it
-/// still keeps apart from its neighbours): out there nobody watches it steer.
-constexpr float kAvoidanceDistance = 30;
 /// Hit points the floating health bar shows as full.
 constexpr float kLifebarFull = 100;
 
@@ -413,11 +410,10 @@ Routine AI::Delaydistance() {
         targetDistance100 = distance(transform().position(), playerTransform->position());
         if (!AnimationComponent) continue;
         const bool near = targetDistance100 < kCullDistance;
-        if (near != AnimationComponent->enabled()) AnimationComponent->setEnabled(near);
-        // The agent hears of a change only (setObstacleAvoidanceType ignores the same type).
+        if (near == AnimationComponent->enabled()) continue;
+        AnimationComponent->setEnabled(near);
         if (!swat && agent)
-            agent->setObstacleAvoidanceType(targetDistance100 < kAvoidanceDistance ? ObstacleAvoidanceType::LowQuality
-                                                                                   : ObstacleAvoidanceType::None);
+            agent->setObstacleAvoidanceType(near ? ObstacleAvoidanceType::LowQuality : ObstacleAvoidanceType::None);
     }
 }
 

@@ -39,6 +39,7 @@ namespace {
 //    keep a latecomer circling at a distance.
 constexpr float kCollisionQueryRadii = 8.0f;
 constexpr float kMinQueryRadii = 3.0f;
+constexpr float kGridRadii = 2.0f;
 constexpr float kHeldUpBelow = 0.25f;
 constexpr float kFreeAbove = 0.5f;
 constexpr float kPathOptimizationRadii = 30.0f;
@@ -224,7 +225,11 @@ void Navigation::growCrowd() {
     for (const NavMeshAgent* a : agents_) maxRadius = std::max(maxRadius, a->radius());
 
     backend_->crowd.reset(dtAllocCrowd());
-    backend_->crowd->init(capacity, maxRadius, backend_->baked.mesh.get());
+    // The crowd's neighbour grid has cells of 3 x the radius it is given: twice the
+    // largest radius makes 3 m cells for the usual 0.5 m agents, so that a neighbour
+    // query reads about a quarter of the cells it reads at 1.5 m (the crowd's own
+    // placement search widens with it, to 4 radii sideways; ours places first).
+    backend_->crowd->init(capacity, maxRadius * kGridRadii, backend_->baked.mesh.get());
     backend_->capacity = capacity;
     for (auto type : {ObstacleAvoidanceType::LowQuality, ObstacleAvoidanceType::MediumQuality,
                       ObstacleAvoidanceType::GoodQuality, ObstacleAvoidanceType::HighQuality}) {

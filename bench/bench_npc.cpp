@@ -131,8 +131,8 @@ void runHunt(benchmark::State& state, float floorSize) {
     // Shots per NPC-second over the run: shows the hunters reach and fire at the player.
     int shots = 0;
     for (NpcAttack* attack : scene.engine().findAll<NpcAttack>()) shots += attack->shotsFired;
-    state.counters["shots/npc/s"] = static_cast<double>(shots) /
-                                    (count * (static_cast<double>(state.iterations()) + kWarmUpSeconds));
+    state.counters["shots/npc/s"] =
+        static_cast<double>(shots) / (count * (static_cast<double>(state.iterations()) + kWarmUpSeconds));
 }
 
 void BM_HuntingNpcsPerSimulatedSecond(benchmark::State& state) { runHunt(state, kFloorSize); }

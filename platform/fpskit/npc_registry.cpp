@@ -112,7 +112,7 @@ void NpcRegistry::findClosestTarget(GameObject& caller, NpcBrainLink& brain, con
 int NpcRegistry::moveFollowingNpcs(const Vec3& position) {
     int sent = 0;
     bool spoke = false;
-    for (NpcBrainLink* npc : npcs()) {  // a copy: GoToPosition may change the list
+    for (NpcBrainLink* npc : npcs()) {
         if (npc->npcFaction() != 1 || npc->npcLeadsPlayer()) continue;
         if (!npc->npcFollowsPlayer() && !npc->npcOnOrderedMove()) continue;
         npc->npcGoToPosition(position, true);

@@ -17,6 +17,11 @@
 // destinations and does not move. It is placed again when a mesh is baked, when it is
 // enabled again or when it is warped. Without a Navigation module installed every
 // agent is off the mesh.
+//
+// Steering by need: the crowd samples the agent's avoidance quality only while it is
+// on its way (a path, not stopped, a speed above 0), and it looks for neighbours as
+// far as it walks in a second beyond two radii (3 to 8 radii; 3 while held up far
+// below its speed, as in a crowd pressing round one point).
 
 #include <limits>
 

@@ -446,6 +446,14 @@ TEST(NavAvoidance, TheCrowdSteersEachAgentByItsNeed) {
     ASSERT_TRUE(a->setDestination({-2, 0, 0}));
     a->resetPath();
     expectSteering("path dropped", false, 4);
+
+    // Held up: on its way at under a quarter of its speed, until it is back above half.
+    a->setAcceleration(1);
+    ASSERT_TRUE(a->setDestination({-8, 0, 0}));
+    w.frames(30);  // 0.5 m/s of 6
+    expectSteering("held up", true, 1.5f);
+    w.frames(180);  // 3.5 m/s
+    expectSteering("free again", true, 4);
 }
 
 TEST(NavBake, GeometryOnBodiesInactiveOrTriggersIsNotWalkable) {

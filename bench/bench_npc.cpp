@@ -8,7 +8,10 @@
 //  - BM_HuntingNpcsPerSimulatedSecond: one 160 m floor for every N (density grows
 //    with N: the crowd's neighbour work grows with it);
 //  - BM_HuntingNpcsConstantDensity: the floor's side grows with sqrt(N) (50 m at 100
-//    NPCs), the player's circle with it: the cost should grow about linearly.
+//    NPCs), the player's circle with it: the cost should grow about linearly;
+//  - BM_StandingNpcs: N friendly sentries on the 160 m floor that see no enemy, so
+//    each runs the registry's closest-target query once a second: the cost of the
+//    query over the registry, which should grow about linearly too.
 
 #include <benchmark/benchmark.h>
 
@@ -45,11 +48,14 @@ constexpr int kWarmUpSeconds = 3;
 constexpr int kMeasuredSeconds = 30;
 const char* const kClips[] = {"idle", "walk", "run", "shoot"};
 
+enum class Npcs { Hunters, Sentries };
+
 /// A level with a square floor of side `floorSize`, the player rig, the NPC registry
-/// and `count` hunters spread over the floor from a fixed seed.
+/// and `count` NPCs spread over the floor from a fixed seed.
 class HuntScene {
 public:
-    HuntScene(int count, float floorSize) : engine_(options()), circle_(floorSize * 30 / kFloorSize) {
+    HuntScene(int count, float floorSize, Npcs kind = Npcs::Hunters)
+        : engine_(options()), circle_(floorSize * 30 / kFloorSize), kind_(kind) {
         installPhysics(engine_);
         installNavigation(engine_);
         auto& nav = engine_.module<Navigation>();
@@ -77,7 +83,7 @@ public:
 
         Random& random = engine_.random();
         const float half = floorSize / 2 * (75.0f / 80.0f);  // 5 m off the edge at 160 m
-        for (int i = 0; i < count; ++i) addHunter({random.range(-half, half), 0, random.range(-half, half)});
+        for (int i = 0; i < count; ++i) addNpc({random.range(-half, half), 0, random.range(-half, half)});
     }
 
     /// One simulated second; the player moves on first.
@@ -98,7 +104,7 @@ private:
         return o;
     }
 
-    void addHunter(const Vec3& position) {
+    void addNpc(const Vec3& position) {
         GameObject* npc = engine_.createObject("Zombie");
         npc->setActive(false);
         npc->setLayer(layers::kNpc);
@@ -107,19 +113,26 @@ private:
         auto* animation = npc->addComponent<Animation>();
         for (const char* clip : kClips) animation->addClip(engine_.assets().find<AnimationClip>(clip));
         npc->addComponent<NpcAttack>();
-        npc->addComponent<AI>()->huntPlayer = true;
+        auto* brain = npc->addComponent<AI>();
+        if (kind_ == Npcs::Hunters) {
+            brain->huntPlayer = true;
+        } else {
+            brain->factionNum = 1;  // on the player's side, among friends only: nothing to take
+            brain->standWatch = true;
+        }
         npc->setActive(true);
     }
 
     Engine engine_;
     float circle_;  // radius of the player's circle, m
+    Npcs kind_;
     GameObject* player_ = nullptr;
     int second_ = 0;
 };
 
-void runHunt(benchmark::State& state, float floorSize) {
+void runHunt(benchmark::State& state, float floorSize, Npcs kind = Npcs::Hunters) {
     const int count = static_cast<int>(state.range(0));
-    HuntScene scene(count, floorSize);
+    HuntScene scene(count, floorSize, kind);
     scene.engine().log().setEnabled(false);
     for (int i = 0; i < kWarmUpSeconds; ++i) scene.simulateSecond();  // starts, first plans, first shots
     for (auto _ : state) scene.simulateSecond();
@@ -141,6 +154,8 @@ void BM_HuntingNpcsConstantDensity(benchmark::State& state) {
     runHunt(state, kDenseFloorAt100 * std::sqrt(static_cast<float>(state.range(0)) / 100.0f));
 }
 
+void BM_StandingNpcs(benchmark::State& state) { runHunt(state, kFloorSize, Npcs::Sentries); }
+
 void npcCounts(benchmark::internal::Benchmark* b) {
     for (int n : {10, 30, 100, 300, 1000}) b->Arg(n);
     b->Iterations(kMeasuredSeconds)->Unit(benchmark::kMillisecond);
@@ -148,6 +163,7 @@ void npcCounts(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_HuntingNpcsPerSimulatedSecond)->Apply(npcCounts);
 BENCHMARK(BM_HuntingNpcsConstantDensity)->Apply(npcCounts);
+BENCHMARK(BM_StandingNpcs)->Apply(npcCounts);
 
 }  // namespace
 

@@ -50,11 +50,12 @@ NpcBrainLink* NpcRegistry::nearestEnemy(const NpcBrainLink& caller, const Vec3& 
     NpcBrainLink* best = nullptr;
     distanceOut = std::numeric_limits<float>::infinity();
     // The entries in place (a query runs for every idle brain every second), in
-    // registration order: the first of equally near candidates wins.
+    // registration order: the first of equally near candidates wins. The side is
+    // tested first, as it rules out most entries at the least cost.
     for (const Entry& e : entries_) {
         if (!e.component) continue;
         NpcBrainLink* npc = e.brain;
-        if (npc == &caller || !inPlay(*npc) || !factionsFight(faction, npc->npcFaction())) continue;
+        if (npc == &caller || !factionsFight(faction, npc->npcFaction()) || !inPlay(*npc)) continue;
         const float d = distance(position, npc->npcComponent().transform().position());
         if (d < range && d < distanceOut) {
             best = npc;

@@ -2,6 +2,7 @@
 // The ragdoll switch-over and the death forms are in character_damage_death.cpp.
 
 #include "game/enemies/character_damage.h"
+#include "game/common/object_names.h"
 
 #include "game/common/store_keys.h"
 #include "game/enemies/ai.h"
@@ -28,7 +29,6 @@ namespace duskfall {
 
 namespace {
 
-constexpr char kPlayerObjectName[] = "FPS Player";
 /// Ordinary NPCs lose this many hit points per point of damage.
 constexpr float kHitPointsPerDamage = 1000;
 /// Below this share of its initial health an unaware NPC turns on its attacker.
@@ -341,7 +341,7 @@ void CharacterDamage::unregister() {
 FPSPlayer* CharacterDamage::playerState() const {
     if (const AI* brain = AIComponent.get())
         if (brain->FPSPlayerComponent) return brain->FPSPlayerComponent.get();
-    GameObject* player = find(kPlayerObjectName);
+    GameObject* player = find(object_names::fpsPlayer);
     return player ? player->getComponent<FPSPlayer>() : nullptr;
 }
 
@@ -488,7 +488,7 @@ void CharacterDamage::describe(ClassBuilder<CharacterDamage>& c) {
     c.method("up", &CharacterDamage::up);
     c.method("jumping", &CharacterDamage::jumping);
     c.method("waitscore", &CharacterDamage::waitscore);
-    c.looksUp(Lookup::object(kPlayerObjectName).carrying("FPSPlayer"));
+    c.looksUp(Lookup::object(object_names::fpsPlayer).carrying("FPSPlayer"));
 }
 
 }  // namespace duskfall

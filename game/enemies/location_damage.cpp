@@ -1,4 +1,5 @@
 #include "game/enemies/location_damage.h"
+#include "game/common/object_names.h"
 
 #include "game/common/store_keys.h"
 #include "game/enemies/ai.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr char kMissingBrainLine[] =
     "<color=red>LocationDamage:</color> NPC body part hit without reference to its main AI script component, "
     "please set reference in inspector.";
-constexpr char kPlayerObjectName[] = "FPS Player";
 /// Hit points a brian reaction costs while blood is on.
 constexpr float kBrianHitLoss = 300;
 /// Seconds the zone's collider stays off after a brian reaction.
@@ -55,7 +55,7 @@ void LocationDamage::hitbrian() {
         if (random().range(0, 2) == 1) {
             FPSPlayer* player = brain ? brain->FPSPlayerComponent.get() : nullptr;
             if (!player)
-                if (GameObject* o = find(kPlayerObjectName)) player = o->getComponent<FPSPlayer>();
+                if (GameObject* o = find(object_names::fpsPlayer)) player = o->getComponent<FPSPlayer>();
             if (player) player->ActivateBulletTime(1);
         }
         startRoutine("enablecollider", enablecollider());
@@ -100,7 +100,7 @@ void LocationDamage::describe(ClassBuilder<LocationDamage>& c) {
     c.field("thisRigidBody", &LocationDamage::thisRigidBody);
     c.method("hitbrian", &LocationDamage::hitbrian);
     c.method("enablecollider", &LocationDamage::enablecollider);
-    c.looksUp(Lookup::object(kPlayerObjectName).carrying("FPSPlayer"));
+    c.looksUp(Lookup::object(object_names::fpsPlayer).carrying("FPSPlayer"));
 }
 
 }  // namespace duskfall

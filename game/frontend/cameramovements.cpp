@@ -11,10 +11,6 @@ namespace {
 constexpr char introClip[] = "incamera";
 constexpr double introSeconds = 1;
 
-void activate(Ref<GameObject>& object, bool on) {
-    if (object) object->setActive(on);
-}
-
 }  // namespace
 
 void cameramovements::OnCamera() { startRoutine("OnCamera", switchCameras()); }
@@ -23,15 +19,15 @@ Routine cameramovements::switchCameras() {
     if (CameraTV)
         if (auto* animation = CameraTV->getComponent<Animation>()) animation->play(introClip);
     co_await wait(introSeconds);
-    activate(Controlpanel, true);
+    setActiveIfSet(Controlpanel, true);
     if (Camera1) Camera1->setTargetTexture({});
     if (Camera2) Camera2->setTargetTexture({});
     if (Camera1)
         if (auto* listener = Camera1->gameObject().getComponent<AudioListener>()) listener->setEnabled(true);
-    activate(FpsCamera, true);
-    activate(Weapons, true);
-    activate(Player, true);
-    activate(CameraTV, false);
+    setActiveIfSet(FpsCamera, true);
+    setActiveIfSet(Weapons, true);
+    setActiveIfSet(Player, true);
+    setActiveIfSet(CameraTV, false);
 }
 
 void cameramovements::describe(ClassBuilder<cameramovements>& c) {

@@ -6,32 +6,24 @@
 
 namespace duskfall {
 
-namespace {
-
-void show(const Ref<GameObject>& mark, bool visible) {
-    if (mark) mark->setActive(visible);
-}
-
-}  // namespace
-
 void horrorsmenu::start() {
     // Marks first, then the keys, as the screen has always done.
     for (const Character& c : characters) markCharacter(c, &c == &characters.front());
     for (const Character& c : characters) prefs().setInt(c.key, &c == &characters.front() ? 1 : 0);
     markDifficulty(defaultDifficulty);
     prefs().setInt(keys::Difficulty, defaultDifficulty);
-    show(botsOn, true);
+    setActiveIfSet(botsOn, true);
     prefs().setInt(keys::HorrorBots, 1);
 }
 
 void horrorsmenu::markCharacter(const Character& c, bool on) {
-    show(this->*c.on, on);
-    show(this->*c.off, !on);
+    setActiveIfSet(this->*c.on, on);
+    setActiveIfSet(this->*c.off, !on);
 }
 
 void horrorsmenu::markDifficulty(int difficulty) {
     for (std::size_t d = 0; d < difficultyMarks.size(); ++d)
-        show(this->*difficultyMarks[d], static_cast<int>(d) == difficulty);
+        setActiveIfSet(this->*difficultyMarks[d], static_cast<int>(d) == difficulty);
 }
 
 void horrorsmenu::flipCharacter(const Character& c) {
@@ -50,7 +42,7 @@ void horrorsmenu::setDifficulty(int difficulty) {
 void horrorsmenu::HorrorBots() {
     const bool on = prefs().getInt(keys::HorrorBots) != 1;
     prefs().setInt(keys::HorrorBots, on ? 1 : 0);
-    show(botsOn, on);
+    setActiveIfSet(botsOn, on);
     log().info("Bots " + std::to_string(prefs().getInt(keys::HorrorBots)));
 }
 

@@ -1,13 +1,12 @@
 #include "game/frontend/maps.h"
 
+#include "game/common/game_mode.h"
 #include "game/common/store_keys.h"
 #include "platform/core/engine.h"
 
 namespace duskfall {
 
 namespace {
-
-constexpr int allLevelsOpen = 61;
 
 void showToggle(bool on, Ref<GameObject>& onMark, Ref<GameObject>& offMark) {
     if (onMark) onMark->setActive(on);
@@ -19,7 +18,8 @@ void showToggle(bool on, Ref<GameObject>& onMark, Ref<GameObject>& offMark) {
 void Maps::update() {
     // Every value above 60 reads 61; one that already is 61 is not written again, as a
     // write every frame would cost a durable store write each frame.
-    if (prefs().getInt(keys::LevelUnlock) > allLevelsOpen) prefs().setInt(keys::LevelUnlock, allLevelsOpen);
+    if (prefs().getInt(keys::LevelUnlock) > mode::maxLevelUnlock)
+        prefs().setInt(keys::LevelUnlock, mode::maxLevelUnlock);
     showToggle(prefs().getInt(keys::Easy) == 1, Easycheck, Easycheck2);
     showToggle(prefs().getInt(keys::Robot) == 1, Easyrobotcheck, Easyrobotcheck2);
     showToggle(prefs().getInt(keys::Morva) == 1, Easymorvacheck, Easymorvacheck2);

@@ -10,19 +10,15 @@ namespace duskfall {
 
 namespace {
 
-void setShown(Ref<GameObject>& object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
 /// The offer while the mode is off, the mark once it is on.
 void offerOrMark(bool on, Ref<GameObject>& offer, Ref<GameObject>& mark) {
     if (!offer) return;
     if (!on) {
-        setShown(offer, true);
+        setActiveIfSet(offer, true);
         return;
     }
-    setShown(offer, false);
-    setShown(mark, true);
+    setActiveIfSet(offer, false);
+    setActiveIfSet(mark, true);
 }
 
 }  // namespace

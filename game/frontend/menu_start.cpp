@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "game/common/game_mode.h"
 #include "game/common/scene_names.h"
 #include "game/common/store_keys.h"
 #include "game/frontend/frontend_names.h"
@@ -43,7 +44,6 @@ constexpr std::array<std::string_view, 7> horrorOff{
 constexpr std::array<std::string_view, 4> survivalGroups{keys::Easy1, keys::Robot1, keys::Morva1, keys::Alien1};
 
 constexpr int normalHorrorDifficulty = 1;
-constexpr int allLevelsOpen = 61;
 /// Non-stop and survival draw one of the six normal-play locations.
 constexpr int randomMapEnd = 6;
 
@@ -112,8 +112,8 @@ void Menu::switchMusicOn() {
 
 void Menu::capLevelUnlock() {
     const int unlocked = prefs().getInt(keys::LevelUnlock);
-    if (unlocked >= allLevelsOpen && unlock2obj) unlock2obj->setActive(false);
-    if (unlocked > allLevelsOpen) prefs().setInt(keys::LevelUnlock, allLevelsOpen);
+    if (unlocked >= mode::maxLevelUnlock && unlock2obj) unlock2obj->setActive(false);
+    if (unlocked > mode::maxLevelUnlock) prefs().setInt(keys::LevelUnlock, mode::maxLevelUnlock);
 }
 
 void Menu::clearModeKeys() {

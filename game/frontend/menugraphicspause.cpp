@@ -1,4 +1,5 @@
 #include "game/frontend/menugraphicspause.h"
+#include "game/common/object_names.h"
 
 #include "game/common/scene_names.h"
 #include "game/common/store_keys.h"
@@ -12,12 +13,7 @@ namespace duskfall {
 
 namespace {
 
-constexpr char playerObject[] = "FPS Player";
 constexpr char trackerObject[] = "DinoCounter";
-
-void show(const Ref<GameObject>& object, bool visible) {
-    if (object) object->setActive(visible);
-}
 
 }  // namespace
 
@@ -36,7 +32,7 @@ void Menugraphicspause::findReferences() {
     if (!adsobj) adsobj = find(frontend_names::ads);
     if (!Dinocounter) Dinocounter = find(trackerObject);
     if (!FPSPlayerComponent)
-        if (GameObject* player = find(playerObject)) FPSPlayerComponent = player->getComponent<FPSPlayer>();
+        if (GameObject* player = find(object_names::fpsPlayer)) FPSPlayerComponent = player->getComponent<FPSPlayer>();
 }
 
 void Menugraphicspause::pauseStep() {
@@ -65,13 +61,13 @@ void Menugraphicspause::Reset() {
 }
 
 void Menugraphicspause::Sure() {
-    show(noback, true);
-    show(main, false);
+    setActiveIfSet(noback, true);
+    setActiveIfSet(main, false);
 }
 
 void Menugraphicspause::No() {
-    show(noback, false);
-    show(main, true);
+    setActiveIfSet(noback, false);
+    setActiveIfSet(main, true);
 }
 
 void Menugraphicspause::Yes() {
@@ -111,7 +107,7 @@ void Menugraphicspause::describe(ClassBuilder<Menugraphicspause>& c) {
     c.method("Low", &Menugraphicspause::Low);
     c.method("Medium", &Menugraphicspause::Medium);
     c.method("High", &Menugraphicspause::High);
-    c.looksUp(Lookup::object(playerObject).into("FPSPlayerComponent").carrying("FPSPlayer"));
+    c.looksUp(Lookup::object(object_names::fpsPlayer).into("FPSPlayerComponent").carrying("FPSPlayer"));
     c.looksUp(Lookup::object(trackerObject).into("Dinocounter"));
     c.looksUp(Lookup::object(frontend_names::music).into("musicobj").madeByAnotherScene());
     c.looksUp(Lookup::scene(std::string(scenes::Loading)));

@@ -6,22 +6,14 @@
 
 namespace duskfall {
 
-namespace {
-
-void setShown(Ref<GameObject>& object, bool shown) {
-    if (object) object->setActive(shown);
-}
-
-}  // namespace
-
 void Purchaser::awake() {
     if (!adsobj) adsobj = find(frontend_names::ads);
 }
 
-void Purchaser::BuyNonConsumable() { setShown(selectblood, true); }
-void Purchaser::BuyNonConsumable3() { setShown(selectautofire, true); }
-void Purchaser::BuyNonConsumable4() { setShown(selectrocket, true); }
-void Purchaser::BuyNonConsumable5() { setShown(selectminigun, true); }
+void Purchaser::BuyNonConsumable() { setActiveIfSet(selectblood, true); }
+void Purchaser::BuyNonConsumable3() { setActiveIfSet(selectautofire, true); }
+void Purchaser::BuyNonConsumable4() { setActiveIfSet(selectrocket, true); }
+void Purchaser::BuyNonConsumable5() { setActiveIfSet(selectminigun, true); }
 
 void Purchaser::iwantbloodmode() { switchOn(keys::Bloodmode, selectblood); }
 void Purchaser::iwantautofiremode() { switchOn(keys::touch, selectautofire); }
@@ -29,15 +21,15 @@ void Purchaser::iwantrocketmode() { switchOn(keys::Rocketmode, selectrocket); }
 void Purchaser::iwantminigunmode() { switchOn(keys::Minigunmode, selectminigun); }
 
 void Purchaser::switchOn(std::string_view key, Ref<GameObject>& panel) {
-    setShown(waitobj, true);
+    setActiveIfSet(waitobj, true);
     startRoutine("grant", grant(key, panel));
 }
 
 // One step, run at once: the mode is on before the button's call returns.
 Routine Purchaser::grant(std::string_view key, Ref<GameObject>& panel) {
     prefs().setInt(key, 1);
-    setShown(panel, false);
-    setShown(waitobj, false);
+    setActiveIfSet(panel, false);
+    setActiveIfSet(waitobj, false);
     co_return;
 }
 
@@ -45,10 +37,10 @@ void Purchaser::changeBlood() {
     const bool on = prefs().getInt(keys::Bloodmode) == 0;
     prefs().setInt(keys::Bloodmode, on ? 1 : 0);
     log().info(on ? "BLOOD MODE ON" : "BLOOD MODE OFF");
-    setShown(bloodcheck, on);
+    setActiveIfSet(bloodcheck, on);
 }
 
-void Purchaser::checkblood() { setShown(bloodcheck, prefs().getInt(keys::Bloodmode) != 0); }
+void Purchaser::checkblood() { setActiveIfSet(bloodcheck, prefs().getInt(keys::Bloodmode) != 0); }
 
 void Purchaser::describe(ClassBuilder<Purchaser>& c) {
     c.field("musicobj", &Purchaser::musicobj);

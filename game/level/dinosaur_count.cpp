@@ -1,4 +1,5 @@
 #include "game/level/dinosaur_count.h"
+#include "game/common/object_names.h"
 
 #include "game/common/game_mode.h"
 #include "game/common/store_keys.h"
@@ -14,14 +15,6 @@
 #include "platform/ui/text.h"
 
 namespace duskfall {
-
-namespace {
-
-void setActive(const Ref<GameObject>& object, bool active) {
-    if (object) object->setActive(active);
-}
-
-}  // namespace
 
 void DinosaurCount::describe(ClassBuilder<DinosaurCount>& c) {
     c.field("DinoCount", &DinosaurCount::DinoCount);
@@ -55,7 +48,7 @@ void DinosaurCount::describe(ClassBuilder<DinosaurCount>& c) {
     c.field("WeaponsObj", &DinosaurCount::WeaponsObj);
     c.method("delayUpdate", &DinosaurCount::delayUpdate);
     c.method("Delaybullettext", &DinosaurCount::Delaybullettext);
-    c.looksUp(Lookup::object("FPS Player").carrying("FPSPlayer"));
+    c.looksUp(Lookup::object(object_names::fpsPlayer).carrying("FPSPlayer"));
     c.looksUp(Lookup::object("Main Camera"));
     c.looksUp(Lookup::object("Directional light"));
     c.looksUp(Lookup::object(touch_names::weaponButtons));
@@ -108,11 +101,11 @@ void DinosaurCount::equipShieldOrAllFirearms(int weapon, int weapon2) {
     Minigunbutton = engine().findIncludingInactive(touch_names::minigunButtonPath);
     if (prefs().getInt(keys::Rocketmode) == 1) {
         give(Rpg);
-        setActive(Rocketobjbutton, true);
+        setActiveIfSet(Rocketobjbutton, true);
     }
     if (prefs().getInt(keys::Minigunmode) == 1) {
         give(Minigun);
-        setActive(Minigunbutton, true);
+        setActiveIfSet(Minigunbutton, true);
     }
 }
 
@@ -168,7 +161,7 @@ void DinosaurCount::attachToControlPanel() {
 
 void DinosaurCount::takeTextAndPlayer() {
     guiTextComponent = getComponent<Text>();
-    GameObject* player = find("FPS Player");
+    GameObject* player = find(object_names::fpsPlayer);
     FPSPlayerComponent = player ? player->getComponent<FPSPlayer>() : nullptr;
 }
 
@@ -244,7 +237,7 @@ Routine DinosaurCount::delayUpdate() {
         // score alone; this test runs at every tick, also after the level has ended.
         if (mode::playerVulnerable(m) && store.getInt(keys::GoldLevel) >= store.getInt(keys::Gold)) {
             prefs().setInt(keys::EndLevel, 1);
-            setActive(win, true);
+            setActiveIfSet(win, true);
         }
         if (!gameObject().activeInHierarchy()) co_return;
     }
@@ -263,13 +256,13 @@ void DinosaurCount::runCountdownAndDecide() {
     if (DinoCount <= 0) {
         DinoCount = 0;
         store.setInt(keys::EndLevel, 1);
-        setActive(lose, true);
+        setActiveIfSet(lose, true);
     }
     // Reaching the target in the tick that ran out the clock opens both panels.
     if (store.getInt(keys::GoldLevel) >= store.getInt(keys::Gold)) {
         store.setInt(keys::EndLevel, 1);
         unlockNextLevel();
-        setActive(win, true);
+        setActiveIfSet(win, true);
     }
 }
 
@@ -295,11 +288,11 @@ Routine DinosaurCount::Delaybullettext() {
     // would take it for a decided level. The step skips instead.
     if (!FPSPlayerComponent) co_return;
     FPSPlayerComponent->initscreens2 = false;
-    setActive(lose, true);
-    setActive(win, true);
+    setActiveIfSet(lose, true);
+    setActiveIfSet(win, true);
     co_await wait(0.01);
-    setActive(lose, false);
-    setActive(win, false);
+    setActiveIfSet(lose, false);
+    setActiveIfSet(win, false);
     if (FPSPlayerComponent) FPSPlayerComponent->initscreens2 = true;
 }
 

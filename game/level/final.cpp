@@ -1,4 +1,5 @@
 #include "game/level/final.h"
+#include "game/common/object_names.h"
 
 #include <string>
 
@@ -47,7 +48,7 @@ void Final::onEnable() {
 
 void Final::takeReferences() {
     if (!FPSPlayerComponent)
-        if (GameObject* player = find("FPS Player")) FPSPlayerComponent = player->getComponent<FPSPlayer>();
+        if (GameObject* player = find(object_names::fpsPlayer)) FPSPlayerComponent = player->getComponent<FPSPlayer>();
     if (!Soundobj) Soundobj = getComponent<AudioSource>();
 }
 
@@ -224,7 +225,7 @@ void Final::describe(ClassBuilder<Final>& c) {
     c.method("retryie", &Final::retryie);
     c.method("backie", &Final::backie);
     c.looksUp(Lookup::object("music").into("musicobj").madeByAnotherScene());
-    c.looksUp(Lookup::object("FPS Player").carrying("FPSPlayer").into("FPSPlayerComponent"));
+    c.looksUp(Lookup::object(object_names::fpsPlayer).carrying("FPSPlayer").into("FPSPlayerComponent"));
     c.looksUp(CameraRig::lookup().into("playerObj"));
     c.looksUp(Lookup::scene(std::string(scenes::Menuselect)));
     c.looksUp(Lookup::scene(std::string(scenes::Loading)));

@@ -39,10 +39,6 @@ constexpr int kIgnoredLayerPairs[][2] = {{11, 12}, {12, 12}, {8, 2},  {8, 13}, {
 
 constexpr float kFadeInSeconds = 3.5f;
 
-void setActive(const Ref<GameObject>& object, bool active) {
-    if (object) object->setActive(active);
-}
-
 }  // namespace
 
 FPSPlayer::FPSPlayer() = default;
@@ -139,7 +135,7 @@ void FPSPlayer::createDisplays() {
     if (healthGuiObj) {
         healthGuiObjInstance = engine().instantiate(*healthGuiObj, vec::zero, identityRotation());
         setHealthTexts();
-        if (!showHealth) setActive(healthGuiObjInstance, false);
+        if (!showHealth) setActiveIfSet(healthGuiObjInstance, false);
     }
     if (showHelpText && helpGuiObj) helpGuiObjInstance = instantiate(*helpGuiObj);
     // Only the texts: the hunger and thirst clocks keep their scene values, so the
@@ -178,7 +174,7 @@ void FPSPlayer::initReticleColors() {
 void FPSPlayer::applyModeVulnerability() {
     const Prefs& store = prefs();
     const bool vulnerable = mode::playerVulnerable(mode::current(store));
-    setActive(lifeplayerbar, vulnerable);
+    setActiveIfSet(lifeplayerbar, vulnerable);
     invulnerable = !vulnerable;
 }
 
@@ -186,7 +182,7 @@ void FPSPlayer::startMorvaFigures() {
     Prefs& store = prefs();
     store.setInt(keys::Morvanumber, 0);
     if (store.getInt(keys::SurvivalMode) == 0 && (store.getInt(keys::Morva1) == 1 || store.getInt(keys::Morva) == 1))
-        setActive(Morva0, true);
+        setActiveIfSet(Morva0, true);
     if (store.getInt(keys::SurvivalMode) != 1) return;
     if (morvas) {
         morvas->setActive(true);
@@ -201,7 +197,7 @@ void FPSPlayer::startMorvaFigures() {
     const int n = store.getInt(keys::Morvainitwave);
     if (n < 1 || n > 5) return;
     const Ref<GameObject>* figures[] = {&Morva0, &Morva1, &Morva2, &Morva3, &Morva4};
-    for (int i = 0; i < n; ++i) setActive(*figures[i], true);
+    for (int i = 0; i < n; ++i) setActiveIfSet(*figures[i], true);
 }
 
 void FPSPlayer::applyNoReloadAndBulletSwitch() {
@@ -225,13 +221,13 @@ void FPSPlayer::startFade(bool fadeIn, float seconds) {
 
 Routine FPSPlayer::Delaybullettext() {
     initscreens = false;
-    setActive(bulletON, true);
-    setActive(bulletOFF, true);
-    setActive(pausemenu, true);
+    setActiveIfSet(bulletON, true);
+    setActiveIfSet(bulletOFF, true);
+    setActiveIfSet(pausemenu, true);
     co_await wait(0.01);
-    setActive(bulletON, false);
-    setActive(bulletOFF, false);
-    setActive(pausemenu, false);
+    setActiveIfSet(bulletON, false);
+    setActiveIfSet(bulletOFF, false);
+    setActiveIfSet(pausemenu, false);
     initscreens = true;
 }
 

@@ -15,7 +15,7 @@ namespace duskfall {
 namespace {
 
 constexpr char kScoreLabel[] = "分数: ";
-constexpr HudLineStyle kLine{{260, 25}, {500, 500}, {0, 1, 0, 1}};  // green
+constexpr HudLineStyle kGoldLine{{260, 25}, {500, 500}, {0, 1, 0, 1}};  // green
 
 }  // namespace
 
@@ -26,7 +26,7 @@ void GoldText::start() {
 
 void GoldText::attachToPanel() {
     guiTextComponent = getComponent<Text>();
-    placeHudLine(*this, basePanel.get(), kLine, guiTextComponent.get());
+    placeHudLine(*this, basePanel.get(), kGoldLine, guiTextComponent.get());
 }
 
 void GoldText::update() {

@@ -13,7 +13,7 @@ namespace duskfall {
 namespace {
 
 constexpr char kTargetLabel[] = "目标分数: ";
-constexpr HudLineStyle kLine{{260, 80}, {500, 500}, {1, 0.92156863f, 0.015686275f, 1}};  // yellow
+constexpr HudLineStyle kGoldLine2{{260, 80}, {500, 500}, {1, 0.92156863f, 0.015686275f, 1}};  // yellow
 
 }  // namespace
 
@@ -24,7 +24,7 @@ void Goldtext2::start() {
 
 void Goldtext2::attachToPanel() {
     if (!guiTextComponent) guiTextComponent = getComponent<Text>();
-    placeHudLine(*this, basePanel.get(), kLine, guiTextComponent.get());
+    placeHudLine(*this, basePanel.get(), kGoldLine2, guiTextComponent.get());
 }
 
 void Goldtext2::update() {

@@ -5,14 +5,6 @@
 
 namespace duskfall {
 
-namespace {
-
-void activate(const Ref<GameObject>& object, bool active) {
-    if (object) object->setActive(active);
-}
-
-}  // namespace
-
 void horrormap::start() {
     activateChosen();
     placeBots();
@@ -23,17 +15,17 @@ void horrormap::activateChosen() {
     bool noneChosen = true;
     for (const Character& c : characters) {
         const int chosen = prefs().getInt(c.key);
-        if (chosen == 1) activate(this->*c.object, true);
+        if (chosen == 1) setActiveIfSet(this->*c.object, true);
         if (chosen != 0) noneChosen = false;
     }
     if (!noneChosen) return;
     log().info("morva forced");
-    activate(morvaOn, true);
+    setActiveIfSet(morvaOn, true);
 }
 
 void horrormap::placeBots() {
     const bool bots = prefs().getInt(keys::HorrorBots) == 1;
-    for (const Ref<GameObject>* bot : {&bot1, &bot2, &bot3}) activate(*bot, bots);
+    for (const Ref<GameObject>* bot : {&bot1, &bot2, &bot3}) setActiveIfSet(*bot, bots);
 }
 
 void horrormap::describe(ClassBuilder<horrormap>& c) {

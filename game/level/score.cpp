@@ -1,4 +1,5 @@
 #include "game/level/score.h"
+#include "game/common/object_names.h"
 
 #include "game/common/store_keys.h"
 #include "game/level/fps_player.h"
@@ -65,7 +66,7 @@ void Score::refreshScoreLine() {
     CameraRig* rig = CameraRig::find(engine());
     FPSPlayer* player = rig ? rig->playerPart<FPSPlayer>() : nullptr;
     if (!player) {
-        if (GameObject* o = find("FPS Player")) player = o->getComponent<FPSPlayer>();
+        if (GameObject* o = find(object_names::fpsPlayer)) player = o->getComponent<FPSPlayer>();
     }
     if (!player || !player->GoldText) return;
     if (auto* line = player->GoldText->getComponent<GoldText>()) line->UpdateGold();
@@ -75,7 +76,7 @@ void Score::describe(ClassBuilder<Score>& c) {
     c.field("score", &Score::score);
     c.field("weapon", &Score::weapon);
     c.looksUp(CameraRig::lookup());
-    c.looksUp(Lookup::object("FPS Player").carrying("FPSPlayer"));
+    c.looksUp(Lookup::object(object_names::fpsPlayer).carrying("FPSPlayer"));
 }
 
 }  // namespace duskfall

@@ -1,4 +1,5 @@
 #include "game/level/wave_manager.h"
+#include "game/common/object_names.h"
 
 #include "game/common/store_keys.h"
 #include "game/enemies/npc_spawner.h"
@@ -41,7 +42,7 @@ void WaveManager::start() {
     prefs().setInt(keys::EndLevel, 0);
     prefs().setInt(keys::GoldLevel, 0);
 
-    if (GameObject* player = find("FPS Player")) FPSPlayerComponent = player->getComponent<FPSPlayer>();
+    if (GameObject* player = find(object_names::fpsPlayer)) FPSPlayerComponent = player->getComponent<FPSPlayer>();
     asource = getComponent<AudioSource>();
     if (asource) asource->setSpatialBlend(0);
 
@@ -197,7 +198,7 @@ void WaveManager::describe(ClassBuilder<WaveManager>& c) {
     c.field("alien", &WaveManager::alien);
     c.method("StartWave", &WaveManager::StartWave);
     c.method("FadeWarmupText", &WaveManager::FadeWarmupText);
-    c.looksUp(Lookup::object("FPS Player").carrying("FPSPlayer"));
+    c.looksUp(Lookup::object(object_names::fpsPlayer).carrying("FPSPlayer"));
 }
 
 }  // namespace duskfall

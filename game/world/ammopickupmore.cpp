@@ -14,10 +14,6 @@ constexpr double kSpinStep = 0.2;
 /// Morva is in play up to this many figures.
 constexpr int kMaxMorvaNumber = 4;
 
-void setShown(const Ref<GameObject>& o, bool shown) {
-    if (o) o->setActive(shown);
-}
-
 }  // namespace
 
 Ammopickupmore::Prize Ammopickupmore::choosePrize(int r, bool M, bool R, bool G) {
@@ -47,13 +43,13 @@ void Ammopickupmore::onTriggerEnter(Collider& other) {
 
 // A weapon under an active mode keeps whatever state it has.
 void Ammopickupmore::showWeapons(bool minigunOn, bool rpgOn, const Modes& m) {
-    if (!m.minigun) setShown(minigun, minigunOn);
-    if (!m.rocket) setShown(rpg, rpgOn);
+    if (!m.minigun) setActiveIfSet(minigun, minigunOn);
+    if (!m.rocket) setActiveIfSet(rpg, rpgOn);
 }
 
 void Ammopickupmore::showIcons(bool morvaOn, bool zombieOn) {
-    setShown(morvaicon, morvaOn);
-    setShown(zombieicon, zombieOn);
+    setActiveIfSet(morvaicon, morvaOn);
+    setActiveIfSet(zombieicon, zombieOn);
 }
 
 Routine Ammopickupmore::prize() {
@@ -82,13 +78,13 @@ void Ammopickupmore::release(Prize p, const Modes& m) {
     GameObject* given = nullptr;
     switch (p) {
         case Prize::Minigun:
-            setShown(minigun, true);
-            if (!m.rocket) setShown(rpg, false);
+            setActiveIfSet(minigun, true);
+            if (!m.rocket) setActiveIfSet(rpg, false);
             given = minigun.get();
             break;
         case Prize::RocketLauncher:
-            if (!m.minigun) setShown(minigun, false);
-            setShown(rpg, true);
+            if (!m.minigun) setActiveIfSet(minigun, false);
+            setActiveIfSet(rpg, true);
             given = rpg.get();
             break;
         case Prize::Morva:

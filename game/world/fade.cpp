@@ -1,4 +1,5 @@
 #include "game/world/fade.h"
+#include "game/common/object_names.h"
 
 #include "game/level/fps_player.h"
 #include "game/world/mesh_explosion.h"
@@ -35,7 +36,7 @@ void Fade::start() { Component::startRoutine("startRoutine", startRoutine()); }
 
 Routine Fade::startRoutine() {
     if (!FPSPlayerComponent)
-        if (GameObject* player = find(world_names::fpsPlayer)) FPSPlayerComponent = player->getComponent<FPSPlayer>();
+        if (GameObject* player = find(object_names::fpsPlayer)) FPSPlayerComponent = player->getComponent<FPSPlayer>();
     if (!FPSPlayerComponent) co_return;
     ++FPSPlayerComponent->explosionactivate;
     counted_ = true;
@@ -54,7 +55,7 @@ void Fade::describe(ClassBuilder<Fade>& c) {
     c.field("waitTime", &Fade::waitTime);
     c.field("crash", &Fade::crash);
     c.field("FPSPlayerComponent", &Fade::FPSPlayerComponent);
-    c.looksUp(Lookup::object(world_names::fpsPlayer).carrying("FPSPlayer").into("FPSPlayerComponent"));
+    c.looksUp(Lookup::object(object_names::fpsPlayer).carrying("FPSPlayer").into("FPSPlayerComponent"));
     c.method("Delaystart", &Fade::Delaystart);
     c.method("Delay", &Fade::Delay);
     c.method("startRoutine", &Fade::startRoutine);

@@ -8,7 +8,5 @@ namespace duskfall::world_names {
 inline constexpr char explodeMessage[] = "Explode";
 /// Sent upward from what the player's use action reached.
 inline constexpr char pickUpMessage[] = "PickUpItem";
-/// The player state's object.
-inline constexpr char fpsPlayer[] = "FPS Player";
 
 }  // namespace duskfall::world_names

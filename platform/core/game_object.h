@@ -185,4 +185,10 @@ T* Component::getComponentInParent() const {
     return gameObject().getComponentInParent<T>();
 }
 
+/// Switches `object` on or off when the reference is set and the object alive; scene
+/// fields left empty are skipped.
+inline void setActiveIfSet(const Ref<GameObject>& object, bool active) {
+    if (object) object->setActive(active);
+}
+
 }  // namespace duskfall

@@ -1,4 +1,5 @@
 #include "platform/host/scripted_host.h"
+#include "platform/core/time.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +8,6 @@
 namespace duskfall {
 
 namespace {
-
-constexpr double kTimeEpsilon = 1e-7;
 
 struct Word {
     std::string text;

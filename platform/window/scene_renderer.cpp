@@ -18,7 +18,7 @@ namespace duskfall {
 
 namespace {
 
-constexpr char kVertex[] = R"(#version 330 core
+constexpr char kSceneVertex[] = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
@@ -31,7 +31,7 @@ void main() {
 
 // Flat shading from the triangle's own plane, turned toward the eye, one light from
 // above and a little behind plus the ambient light, and squared-exponential fog.
-constexpr char kFragment[] = R"(#version 330 core
+constexpr char kSceneFragment[] = R"(#version 330 core
 in vec3 vWorld;
 uniform vec3 uColor;
 uniform vec3 uEye;
@@ -138,7 +138,7 @@ struct SceneRenderer::Gpu {
 
 SceneRenderer::SceneRenderer() : gpu_(std::make_unique<Gpu>()) {
     Gpu& g = *gpu_;
-    g.program = linkProgram(kVertex, kFragment);
+    g.program = linkProgram(kSceneVertex, kSceneFragment);
     g.model = uniformLocation(g.program, "uModel");
     g.viewProj = uniformLocation(g.program, "uViewProj");
     g.color = uniformLocation(g.program, "uColor");

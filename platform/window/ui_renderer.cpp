@@ -22,7 +22,7 @@ namespace duskfall {
 
 namespace {
 
-constexpr char kVertex[] = R"(#version 330 core
+constexpr char kUiVertex[] = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -40,7 +40,7 @@ void main() {
 
 // u < 0: a plain rectangle. Otherwise a glyph: its coverage in the text colour over
 // the coverage of its neighbourhood in the outline colour.
-constexpr char kFragment[] = R"(#version 330 core
+constexpr char kUiFragment[] = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vOutline;
@@ -97,7 +97,7 @@ struct UiRenderer::Gpu {
 
 UiRenderer::UiRenderer(GlyphAtlas& atlas) : atlas_(atlas), gpu_(std::make_unique<Gpu>()) {
     Gpu& g = *gpu_;
-    g.program = linkProgram(kVertex, kFragment);
+    g.program = linkProgram(kUiVertex, kUiFragment);
     g.viewport = uniformLocation(g.program, "uViewport");
     g.texel = uniformLocation(g.program, "uTexel");
     g.atlas = uniformLocation(g.program, "uAtlas");

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using RunResult = duskfall::test::BinaryRun;
 using duskfall::test::quoted;
 
-RunResult run(const std::string& args) { return duskfall::test::runDuskfall(args); }
+RunResult cli(const std::string& args) { return duskfall::test::runDuskfall(args); }
 void write(const fs::path& file, const std::string& text) { duskfall::test::writeFile(file, text); }
 
 class CliTest : public ::testing::Test {
@@ -32,12 +32,12 @@ protected:
 TEST_F(CliTest, UsageErrorsExitWithTwo) {
     for (const char* args : {"", "nonsense", "sim --frames x", "sim --frames 3 --seconds 2", "prefs", "sim --bogus"}) {
         SCOPED_TRACE(args);
-        EXPECT_EQ(run(args).code, 2);
+        EXPECT_EQ(cli(args).code, 2);
     }
 }
 
 TEST_F(CliTest, SimRunsTheDemoSceneAndPrintsItsTrace) {
-    const RunResult r = run("sim --memory --scene Demo --frames 5");
+    const RunResult r = cli("sim --memory --scene Demo --frames 5");
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find("scene name=Demo"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("end scene=Demo frames=5"), std::string::npos) << r.out;
@@ -50,7 +50,7 @@ TEST_F(CliTest, ScriptActionsThatFindNothingAreLoggedWithTheirLine) {
           "at 0.2 click \"Canvas/Nope\"\n"
           "at 0.3 tap nonsense\n"
           "at 0.4 aim \"Nobody\"\n");
-    const RunResult r = run("sim --memory --scene Demo --seconds 1 --json --script " + quoted(dir / "s.txt"));
+    const RunResult r = cli("sim --memory --scene Demo --seconds 1 --json --script " + quoted(dir / "s.txt"));
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_NE(r.out.find(R"("key":"Level","value":4)"), std::string::npos) << r.out;
     for (const char* line :
@@ -74,7 +74,7 @@ TEST_F(CliTest, FailuresExitWithOneAndOneLineNamingTheCause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
-        const RunResult r = run(c.args);
+        const RunResult r = cli(c.args);
         EXPECT_EQ(r.code, 1) << r.out;
         EXPECT_NE(r.out.find(c.mentions), std::string::npos) << r.out;
     }
@@ -82,26 +82,26 @@ TEST_F(CliTest, FailuresExitWithOneAndOneLineNamingTheCause) {
 
 TEST_F(CliTest, PrefsCommandsEditAStoreFile) {
     const std::string store = "--prefs " + quoted(dir / "p.db");
-    EXPECT_EQ(run("prefs " + store + " set Level 9").code, 0);
-    EXPECT_EQ(run("prefs " + store + " set beforeTime 123 --string").code, 0);
-    EXPECT_EQ(run("prefs " + store + " get Level").out, "9\n");
-    EXPECT_EQ(run("prefs " + store + " list").out, "Level = 9\nbeforeTime = \"123\"\n");
-    EXPECT_EQ(run("prefs " + store + " set Level nine").code, 1);
-    EXPECT_EQ(run("prefs " + store + " unset Level").code, 0);
-    const RunResult missing = run("prefs " + store + " get Level");
+    EXPECT_EQ(cli("prefs " + store + " set Level 9").code, 0);
+    EXPECT_EQ(cli("prefs " + store + " set beforeTime 123 --string").code, 0);
+    EXPECT_EQ(cli("prefs " + store + " get Level").out, "9\n");
+    EXPECT_EQ(cli("prefs " + store + " list").out, "Level = 9\nbeforeTime = \"123\"\n");
+    EXPECT_EQ(cli("prefs " + store + " set Level nine").code, 1);
+    EXPECT_EQ(cli("prefs " + store + " unset Level").code, 0);
+    const RunResult missing = cli("prefs " + store + " get Level");
     EXPECT_EQ(missing.code, 1);
     EXPECT_NE(missing.out.find("Level"), std::string::npos);
 }
 
 TEST_F(CliTest, SimWritesTheStoreFileDurably) {
     const std::string store = "--prefs " + quoted(dir / "p.db");
-    ASSERT_EQ(run("sim --scene Demo --frames 1 --set Level=7 " + store).code, 0);
-    EXPECT_EQ(run("prefs " + store + " get Level").out, "7\n");
+    ASSERT_EQ(cli("sim --scene Demo --frames 1 --set Level=7 " + store).code, 0);
+    EXPECT_EQ(cli("prefs " + store + " get Level").out, "7\n");
 }
 
 TEST_F(CliTest, ADamagedStoreIsKeptAsideAndNamed) {
     write(dir / "p.db", "this is not a store");
-    const RunResult r = run("sim --scene Demo --frames 1 --prefs " + quoted(dir / "p.db"));
+    const RunResult r = cli("sim --scene Demo --frames 1 --prefs " + quoted(dir / "p.db"));
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.out.find((dir / "p.db").string()), std::string::npos) << r.out;
     int aside = 0;
@@ -115,14 +115,14 @@ TEST_F(CliTest, ADamagedStoreIsKeptAsideAndNamed) {
         }
     EXPECT_EQ(aside, 1);
     // Asked to, the game starts on an empty store.
-    EXPECT_EQ(run("sim --scene Demo --frames 1 --reset-damaged-store --prefs " + quoted(dir / "p.db")).code, 0);
+    EXPECT_EQ(cli("sim --scene Demo --frames 1 --reset-damaged-store --prefs " + quoted(dir / "p.db")).code, 0);
 }
 
 TEST_F(CliTest, ReplayOfARecordedTracePassesAndAnEditedOneNamesTheEvent) {
     const fs::path trace = dir / "run.jsonl";
     ASSERT_EQ(
-        run("sim --memory --scene Demo --frames 4 --set Level=3 --set Map=1 --quiet --trace " + quoted(trace)).code, 0);
-    const RunResult same = run("sim --replay " + quoted(trace));
+        cli("sim --memory --scene Demo --frames 4 --set Level=3 --set Map=1 --quiet --trace " + quoted(trace)).code, 0);
+    const RunResult same = cli("sim --replay " + quoted(trace));
     EXPECT_EQ(same.code, 0) << same.out;
     EXPECT_NE(same.out.find("replay matches"), std::string::npos);
 
@@ -136,7 +136,7 @@ TEST_F(CliTest, ReplayOfARecordedTracePassesAndAnEditedOneNamesTheEvent) {
     text.replace(text.find("\"value\":1", at), 9, "\"value\":2");
     const auto editedEvent = std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n');
     write(trace, text);
-    const RunResult edited = run("sim --replay " + quoted(trace));
+    const RunResult edited = cli("sim --replay " + quoted(trace));
     EXPECT_EQ(edited.code, 1);
     EXPECT_NE(edited.out.find("replay differs at event " + std::to_string(editedEvent) + " "), std::string::npos)
         << edited.out;

@@ -27,7 +27,7 @@ using test::readFile;
 
 BinaryRun duskfall(const std::string& args) { return test::runDuskfall(args); }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::contains;
 
 class LevelRunTest : public ::testing::Test {
 protected:

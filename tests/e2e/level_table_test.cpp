@@ -86,10 +86,10 @@ const Row kRows[] = {
 /// loading scene; every row ends well before it.
 constexpr int kCapSeconds = 600;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::contains;
 
 /// The number the pattern captures in the output ("hits 3"), or -1.
-double summaryNumber(const std::string& out, const std::string& pattern) {
+double capturedNumber(const std::string& out, const std::string& pattern) {
     std::smatch m;
     if (!std::regex_search(out, m, std::regex(pattern))) return -1;
     return std::stod(m[1].str());
@@ -138,11 +138,11 @@ TEST_P(LevelTable, PlaysFromLoadingToTheResult) {
         EXPECT_TRUE(contains(r.out, "stopped by until")) << "no result within the cap: " << r.out;
         const bool won = contains(r.out, "outcome win");
         EXPECT_TRUE(won || contains(r.out, "outcome loss")) << r.out;
-        EXPECT_GT(summaryNumber(r.out, ", hits ([0-9]+)"), 0) << "no NPC reached the player: " << r.out;
+        EXPECT_GT(capturedNumber(r.out, ", hits ([0-9]+)"), 0) << "no NPC reached the player: " << r.out;
         if (row.hurts) EXPECT_LT(lowestHealthShown(trace), 100) << "the player was never hurt";
         else EXPECT_EQ(lowestHealthShown(trace), 100) << "this mode never hurts the player";
         wins += won ? 1 : 0;
-        timeToResult += summaryNumber(r.out, R"(\(run ([0-9.]+) s\))");
+        timeToResult += capturedNumber(r.out, R"(\(run ([0-9.]+) s\))");
     }
     if (seeds > 1)
         std::cout << "level table: " << row.name << ": wins " << wins << "/" << seeds << ", mean time to the result "

@@ -47,4 +47,7 @@ inline std::string readFile(const std::filesystem::path& file) {
     return s.str();
 }
 
+/// Whether `text` (a run's output, a trace) has `part` in it.
+inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 }  // namespace duskfall::test

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using test::BinaryRun;
 using test::quoted;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::contains;
 
 class ScenesCommandTest : public ::testing::Test {
 protected:

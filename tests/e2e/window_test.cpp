@@ -30,7 +30,7 @@ bool haveDisplay() {
     return d && *d;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using test::contains;
 
 /// A text widget as a headless run of the same plan ends with it.
 struct ShownText {

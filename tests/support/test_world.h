@@ -181,6 +181,14 @@ struct TestWorldOptions {
     std::shared_ptr<MemoryPreferenceStore> store = nullptr;
 };
 
+/// No fixed steps within a test's frames, so event lists show only the frame phases
+/// under test.
+inline TestWorldOptions noFixedSteps() {
+    TestWorldOptions o;
+    o.fixedDeltaTime = 1000;
+    return o;
+}
+
 class TestWorld {
 public:
     TestWorld() : TestWorld(TestWorldOptions{}) {}

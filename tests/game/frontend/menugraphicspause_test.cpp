@@ -128,12 +128,12 @@ TEST_F(PauseMenu, ContinueGivesBackTheTimeScaleThePauseReplaced) {
     EXPECT_TRUE(player().bulletTimeActive);
 }
 
-struct ModeCase {
+struct PauseModeCase {
     const char* mode;
     bool invulnerableAfter;
 };
 
-class PauseMenuInMode : public PauseMenu, public ::testing::WithParamInterface<ModeCase> {};
+class PauseMenuInMode : public PauseMenu, public ::testing::WithParamInterface<PauseModeCase> {};
 
 TEST_P(PauseMenuInMode, OnlySurvivalAndTheAssaultFamilyMakeThePlayerVulnerableOnPause) {
     load(GetParam().mode);
@@ -146,9 +146,9 @@ TEST_P(PauseMenuInMode, OnlySurvivalAndTheAssaultFamilyMakeThePlayerVulnerableOn
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PauseMenuInMode,
-                         ::testing::Values(ModeCase{"", true}, ModeCase{"FREEMODE", true},
-                                           ModeCase{"NonStopMode", true}, ModeCase{"SurvivalMode", false},
-                                           ModeCase{"Assault", false}));
+                         ::testing::Values(PauseModeCase{"", true}, PauseModeCase{"FREEMODE", true},
+                                           PauseModeCase{"NonStopMode", true}, PauseModeCase{"SurvivalMode", false},
+                                           PauseModeCase{"Assault", false}));
 
 TEST_F(PauseMenu, BackToTheMenuAsksFirstAndLeavesThroughLoading) {
     load();

@@ -19,7 +19,7 @@
 namespace duskfall::test {
 namespace {
 
-constexpr Vec3 kAt{0, 0.5f, 30};
+constexpr Vec3 kMeshAt{0, 0.5f, 30};
 
 /// Two sub-meshes: triangle 0 alone, then triangle 1; every attribute set and distinct.
 Mesh smallMesh() {
@@ -43,7 +43,7 @@ struct Exploder {
     MeshExploder* exploder;
 };
 
-Exploder exploderOn(WorldLevel& l, const Mesh& mesh, const Vec3& at = kAt) {
+Exploder exploderOn(WorldLevel& l, const Mesh& mesh, const Vec3& at = kMeshAt) {
     GameObject* o = l.w.make("Prop");
     o->transform().setPosition(at);
     l.w.add<MeshFilter>(o)->sharedMesh = &mesh;
@@ -278,13 +278,13 @@ TEST(MeshMotion, AnExplosionAddedByHandSaysSoAndSwitchesItselfOff) {
 
 TEST(MeshLife, ABrokenPropsCopyStandsWhereItStoodAndGoesAfterHalfASecond) {
     WorldLevel l;
-    BreakableObject* crate = l.crate("Crate", kAt);
+    BreakableObject* crate = l.crate("Crate", kMeshAt);
     crate->sloMoKillChance = 0;
     l.settle();
     crate->ApplyDamage(50, false);
     GameObject* copy = l.w.find("Crate (Mesh Explosion)");
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->transform().position(), kAt);
+    EXPECT_EQ(copy->transform().position(), kMeshAt);
     EXPECT_FALSE(copy->getComponent<MeshRenderer>()->receiveShadows);
     l.w.frames(1);
     EXPECT_EQ(l.w.find("Crate"), nullptr);
@@ -317,7 +317,7 @@ TEST(MeshLife, AThirdCopyWhileTwoAreLiveMakesOneGoWithinAFewFrames) {
     WorldLevel l;
     std::vector<MeshExploder*> exploders;
     for (int i = 0; i < 3; ++i) {
-        Exploder e = exploderOn(l, l.crateMesh(), kAt + Vec3(2.0f * static_cast<float>(i), 0, 0));
+        Exploder e = exploderOn(l, l.crateMesh(), kMeshAt + Vec3(2.0f * static_cast<float>(i), 0, 0));
         e.object->setName("Prop" + std::to_string(i));
         e.exploder->fadeWaitTime = 5;
         exploders.push_back(e.exploder);

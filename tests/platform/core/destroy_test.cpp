@@ -12,12 +12,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-TestWorldOptions noFixedSteps() {
-    TestWorldOptions o;
-    o.fixedDeltaTime = 1000;
-    return o;
-}
-
 TEST(Destroy, ObjectStaysReadableUntilTheEndOfTheFrameAndTakesNoFurtherCalls) {
     TestWorld w(noFixedSteps());
     Recorder* killer = w.recorder("Killer");

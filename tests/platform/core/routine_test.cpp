@@ -38,13 +38,6 @@ Routine ticks(Recorder* r, std::string what) {
     }
 }
 
-/// No fixed steps, so event lists show only the frame phases under test.
-TestWorldOptions noFixedSteps() {
-    TestWorldOptions o;
-    o.fixedDeltaTime = 1000;
-    return o;
-}
-
 /// Steps until `done` or `limit` frames; the number of frames stepped, or nullopt.
 std::optional<int> framesUntil(TestWorld& w, const std::function<bool()>& done, int limit) {
     for (int i = 1; i <= limit; ++i) {

@@ -15,7 +15,7 @@
 namespace duskfall {
 
 BalanceRow playBalanceRun(const BalancePlan& plan, const BalanceRun& run) {
-    Trace trace({false, false, {}});  // kept in memory only; nothing is printed
+    Trace trace({false, false, {}});  // nothing is printed or kept
     const RunResult result = runOnce(plan.runPlan(run), std::make_shared<MemoryPreferenceStore>(), trace);
     BalanceRow row;
     row.run = run;

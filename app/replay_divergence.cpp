@@ -1,35 +1,10 @@
 #include "app/replay_divergence.h"
 
-#include <map>
-
 #include "app/app_options.h"
 
 namespace duskfall {
 
 namespace {
-
-bool isEvent(const Value& e, const char* kind) {
-    const Value* k = e.find("event");
-    return k && k->isString() && k->asString() == kind;
-}
-
-// Wall-clock facts differ between equal runs; everything else must match.
-Value comparable(Value e) {
-    if (e.isObject()) std::erase_if(e.members(), [](const auto& m) { return m.first == "wall"; });
-    return e;
-}
-
-std::map<std::uint64_t, std::string> stateHashes(const std::vector<Value>& events) {
-    std::map<std::uint64_t, std::string> out;
-    for (const Value& e : events) {
-        if (!isEvent(e, "state")) continue;
-        const Value* frame = e.find("frame");
-        const Value* hash = e.find("hash");
-        if (frame && frame->isInt() && hash && hash->isString())
-            out.emplace(static_cast<std::uint64_t>(frame->asInt()), hash->asString());
-    }
-    return out;
-}
 
 /// Sees the world once the run stops (after its last frame, before its end event).
 class StateCapture final : public FrameHost {
@@ -68,39 +43,6 @@ WorldState worldStateAtFrame(const Value& runEvent, const ReplayChange& change, 
     StateCapture capture;
     runOnce(plan, store, quiet, {}, &capture);
     return capture.state;
-}
-
-std::optional<StateMismatch> firstStateMismatch(const std::vector<Value>& recorded,
-                                                const std::vector<Value>& replayed) {
-    const auto expected = stateHashes(recorded);
-    const auto actual = stateHashes(replayed);
-    std::optional<StateMismatch> first;
-    auto consider = [&](std::uint64_t frame, const std::string& e, const std::string& a) {
-        if (e == a || (first && first->frame <= frame)) return;
-        first = StateMismatch{frame, e, a};
-    };
-    for (const auto& [frame, hash] : expected) {
-        const auto it = actual.find(frame);
-        consider(frame, hash, it == actual.end() ? "" : it->second);
-    }
-    for (const auto& [frame, hash] : actual)
-        if (!expected.count(frame)) consider(frame, "", hash);
-    return first;
-}
-
-std::optional<EventMismatch> firstEventMismatch(const std::vector<Value>& recorded,
-                                                const std::vector<Value>& replayed) {
-    std::size_t i = 1, j = 1;  // the run headers are the input, not the output
-    for (;;) {
-        while (i < recorded.size() && isEvent(recorded[i], "state")) ++i;
-        while (j < replayed.size() && isEvent(replayed[j], "state")) ++j;
-        const bool endRecorded = i >= recorded.size(), endReplayed = j >= replayed.size();
-        if (endRecorded && endReplayed) return std::nullopt;
-        if (endRecorded || endReplayed || !(comparable(recorded[i]) == comparable(replayed[j])))
-            return EventMismatch{i, endRecorded ? nullptr : &recorded[i], endReplayed ? nullptr : &replayed[j]};
-        ++i;
-        ++j;
-    }
 }
 
 std::string stateDivergenceReport(const StateMismatch& m, const Value& runEvent, const ReplayChange& change,

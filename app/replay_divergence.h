@@ -36,23 +36,13 @@ RunPlan replayPlan(const Value& runEvent, const ReplayChange& change, const std:
 WorldState worldStateAtFrame(const Value& runEvent, const ReplayChange& change, const std::string& content,
                              std::uint64_t frame);
 
+/// The first frame whose "state" event differs between two traces (replay_compare.h
+/// finds it).
 struct StateMismatch {
     std::uint64_t frame = 0;
     std::string expected;  ///< the recorded hash ("" when the replay has one the trace lacks)
     std::string actual;    ///< the replay's hash ("" when it has none for that frame)
 };
-/// The first frame whose "state" event differs between the two traces, or nothing.
-std::optional<StateMismatch> firstStateMismatch(const std::vector<Value>& recorded, const std::vector<Value>& replayed);
-
-struct EventMismatch {
-    std::size_t index = 0;            ///< in the recorded trace
-    const Value* expected = nullptr;  ///< null past the end of the recording
-    const Value* actual = nullptr;    ///< null past the end of the replay
-};
-/// The first event other than "state" (and the run header) that differs, wall-clock
-/// facts aside, or nothing when all match in number and content.
-std::optional<EventMismatch> firstEventMismatch(const std::vector<Value>& recorded, const std::vector<Value>& replayed);
-
 /// The lines `--replay` prints for a state mismatch: the frame, both hashes, and the
 /// differing entries of both runs at that frame.
 std::string stateDivergenceReport(const StateMismatch& mismatch, const Value& runEvent, const ReplayChange& change,

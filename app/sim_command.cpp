@@ -3,9 +3,9 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cstdio>
-#include <sstream>
 
 #include "app/cli.h"
+#include "app/replay_compare.h"
 #include "app/replay_divergence.h"
 #include "app/sim_run.h"
 #include "platform/core/json.h"
@@ -61,7 +61,7 @@ CLI::Option* addRunLengthOptions(CLI::App& command, SimOptions& o, const std::st
 void addSimCommand(CLI::App& app, SimOptions& o) {
     CLI::App* sim = app.add_subcommand("sim", "Run a scene headless and print its trace");
     sim->add_option("--scene", o.scene, "Scene to boot (default: the first of the build list)");
-    addRunLengthOptions(*sim, o, "Real seconds to run (default 10; with --until at most 3600)");
+    addRunLengthOptions(*sim, o, "Real seconds to run (default 10; with --until result or scene:NAME at most 3600)");
     sim->add_option("--set", o.sets, "KEY=VALUE store write before the run (repeatable; quote string values)");
     sim->add_option("--script", o.scriptFile, "Timed actions, one a line");
     auto* prefs =
@@ -137,72 +137,57 @@ RunPlan planFromOptions(const SimOptions& o) {
 void printSummary(const RunResult& r) {
     std::fflush(stdout);  // after the trace, not inside it
     std::fprintf(stderr,
-                 "summary: %s; scene %s, %llu frames, simulated %.2f s (run %.2f s) in %.3f s wall, stopped by %s\n",
+                 "summary: %s; scene %s, %llu frames, simulated %.2f s (run %.2f s) in %.3f s wall (%.0f frames/s), "
+                 "stopped by %s\n",
                  r.game.text().c_str(), r.scene.c_str(), static_cast<unsigned long long>(r.frames), r.simulatedSeconds,
-                 r.runSeconds, r.wallSeconds, r.stopReason.c_str());
+                 r.runSeconds, r.wallSeconds, r.wallSeconds > 0 ? static_cast<double>(r.frames) / r.wallSeconds : 0.0,
+                 r.stopReason.c_str());
 }
 
 namespace {
-
-// A trace of an hour's run is a few hundred megabytes at most.
-constexpr std::uintmax_t kMaxTraceBytes = std::uintmax_t{1} << 30;
 
 /// 0 for a won level or a run without a result, 3 for a lost level.
 int outcomeExitCode(const RunResult& r) { return r.game.outcome == "loss" ? kExitLoss : kExitOk; }
 
 int replay(const SimOptions& o) {
-    std::string text;
-    try {
-        text = readTextFile(o.replayFile, kMaxTraceBytes);
-    } catch (const ContentError& e) {
-        throw CommandError(std::string("trace ") + e.what());
-    }
-    std::istringstream in(text);
-    std::vector<Value> recorded;
-    std::string line;
-    int lineNo = 0;
-    while (std::getline(in, line)) {
-        ++lineNo;
-        if (line.empty()) continue;
-        try {
-            recorded.push_back(parseJson(line));
-        } catch (const JsonError& e) {
-            throw CommandError(o.replayFile + ":" + std::to_string(lineNo) + ": not a trace event: " + e.what());
-        }
-    }
-    const Value* first = recorded.empty() ? nullptr : recorded.front().find("event");
+    // The recording is read as the replay goes, never whole: an hour's trace is large.
+    RecordedTrace recorded(o.replayFile);
+    const std::optional<Value> runEvent = recorded.next();
+    const Value* first = runEvent && runEvent->isObject() ? runEvent->find("event") : nullptr;
     if (!first || !first->isString() || first->asString() != "run")
         throw CommandError(o.replayFile + ": the first event is not a run event");
     // --set and --script change the recorded run: where does the change lead?
     const RunPlan changes = planFromOptions(o);
     const ReplayChange change{changes.sets, changes.scriptText};
     auto store = std::make_shared<MemoryPreferenceStore>();
-    const RunPlan plan = replayPlan(recorded.front(), change, o.content, *store);
+    const RunPlan plan = replayPlan(*runEvent, change, o.content, *store);
+    ReplayComparer compare(recorded);
     Trace trace({false, false, o.traceFile});
+    trace.setObserver([&compare](const Value& e) { compare.replayed(e); });
     trace.open();
     const RunResult result = runOnce(plan, store, trace);
-    const auto& got = trace.events();
+    compare.finish();
     bool differs = false;
-    if (const auto state = firstStateMismatch(recorded, got)) {
-        std::printf("%s", stateDivergenceReport(*state, recorded.front(), change, o.content).c_str());
+    if (const auto& state = compare.stateMismatch()) {
+        std::printf("%s", stateDivergenceReport(*state, *runEvent, change, o.content).c_str());
         differs = true;
     }
-    if (const auto event = firstEventMismatch(recorded, got)) {
+    if (const auto& event = compare.eventMismatch()) {
         if (event->expected && event->actual) {
             const Value* frame = event->actual->find("frame");
-            const Value* kind = event->expected->find("event");
+            const Value* kind = event->expected->isObject() ? event->expected->find("event") : nullptr;
             std::printf("replay differs at event %zu (frame %lld, %s)\n  expected: %s\n  got:      %s\n", event->index,
                         frame ? static_cast<long long>(frame->asInt()) : -1LL,
                         kind && kind->isString() ? kind->asString().c_str() : "?", toJson(*event->expected).c_str(),
                         toJson(*event->actual).c_str());
         } else {
-            std::printf("replay differs at event %zu: expected %zu events, got %zu\n", event->index, recorded.size(),
-                        got.size());
+            std::printf("replay differs at event %zu: expected %zu events, got %zu\n", event->index,
+                        compare.recordedCount(), compare.replayedCount());
         }
         differs = true;
     }
     if (differs) return 1;
-    std::printf("replay matches: %zu events\n", got.size());
+    std::printf("replay matches: %zu events\n", compare.replayedCount());
     printSummary(result);
     return 0;
 }

@@ -343,9 +343,12 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
         result.game = readGameSummary(engine);
     });
 
-    // Without a length a run lasts 10 s, or, waiting for a condition, at most an hour
-    // of run time (a free-mode level never ends by itself).
-    const double defaultLength = until.kind == StopCondition::Kind::None ? 10.0 : 3600.0;
+    // Without a length a run lasts 10 s, or, waiting for a result or a scene, at most an
+    // hour of run time (a free-mode level never ends by itself); waiting for a time, until
+    // then.
+    const double defaultLength = until.kind == StopCondition::Kind::None      ? 10.0
+                                 : until.kind == StopCondition::Kind::Seconds ? -1.0
+                                                                              : 3600.0;
     const double limit = plan.frames >= 0 ? -1 : (plan.seconds >= 0 ? plan.seconds : defaultLength);
     const auto wallStart = std::chrono::steady_clock::now();
     std::size_t nextAction = 0;

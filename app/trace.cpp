@@ -107,13 +107,16 @@ void Trace::event(const std::string& kind, Value fields) {
     e.set("event", kind);
     if (fields.isObject())
         for (auto& [k, v] : fields.members()) e.set(k, v);
-    if (file_) {
-        const std::string line = toJson(e) + "\n";
-        std::fwrite(line.data(), 1, line.size(), file_);
+    if (file_ || options_.printJson) {
+        std::string line = toJson(e);
+        line += '\n';
+        if (file_) std::fwrite(line.data(), 1, line.size(), file_);
+        if (options_.printJson) std::fwrite(line.data(), 1, line.size(), stdout);
     }
-    if (options_.printJson) std::printf("%s\n", toJson(e).c_str());
-    else if (options_.printText) std::printf("%s\n", textLine(e).c_str());
-    events_.push_back(std::move(e));
+    if (!options_.printJson && options_.printText) std::printf("%s\n", textLine(e).c_str());
+    ++eventCount_;
+    if (observer_) observer_(e);
+    if (options_.keepEvents) events_.push_back(std::move(e));
 }
 
 std::string Trace::textLine(const Value& e) const {

@@ -8,8 +8,14 @@
 // loadout a level starts with ("loadout": each carried weapon with its ammunition and
 // damage), and the host's calls ("host-call") and answers ("host-answer": delivered
 // or why dropped) are hooked in by `attach`.
+//
+// Events stream out as they happen: a trace keeps none of them in memory unless asked
+// to (`keepEvents`, for tests that look through a run's events afterwards); an observer
+// sees each one as it is written (a replay compares them with the recorded file).
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +33,7 @@ public:
         bool printText = true;   ///< human-readable lines on stdout
         bool printJson = false;  ///< JSON lines on stdout instead
         std::string file;        ///< JSON lines to this file when not empty
+        bool keepEvents = false; ///< every event kept in memory (events()); else none is
     };
 
     explicit Trace(Options options);
@@ -38,7 +45,12 @@ public:
     void attach(Engine& engine);
     /// Records one event: `fields` is an object whose members follow frame, time, event.
     void event(const std::string& kind, Value fields = Value::object());
+    /// The events so far when the trace keeps them (Options::keepEvents), else empty.
     const std::vector<Value>& events() const { return events_; }
+    /// Events recorded so far, kept or not.
+    std::uint64_t eventCount() const { return eventCount_; }
+    /// Called with each event once it is written out.
+    void setObserver(std::function<void(const Value&)> observer) { observer_ = std::move(observer); }
 
 private:
     void attachHost(Host& host);
@@ -50,6 +62,8 @@ private:
     Engine* engine_ = nullptr;
     std::FILE* file_ = nullptr;
     std::vector<Value> events_;
+    std::uint64_t eventCount_ = 0;
+    std::function<void(const Value&)> observer_;
 };
 
 }  // namespace duskfall

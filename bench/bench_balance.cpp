@@ -112,7 +112,7 @@ void BM_SurvivalWave(benchmark::State& state) {
     for (auto _ : state) {
         Trace trace({false, false, {}});
         runOnce(survivalWave(1800, traceAi), std::make_shared<MemoryPreferenceStore>(), trace);
-        events = trace.events().size();
+        events = trace.eventCount();
     }
     state.SetLabel(traceAi ? "NPC decisions traced" : "not traced");
     state.counters["events"] = static_cast<double>(events);

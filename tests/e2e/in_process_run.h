@@ -22,7 +22,7 @@ struct InProcessRun {
 
     static InProcessRun of(RunPlan plan) {
         InProcessRun r;
-        Trace trace({false, false, ""});
+        Trace trace({false, false, "", true});
         trace.open();
         r.result = runOnce(plan, std::make_shared<MemoryPreferenceStore>(), trace);
         r.events = trace.events();

@@ -381,7 +381,7 @@ TEST_F(MenuFlowTest, AScriptSwipesTheCarouselWhichSnapsToTheNearestLevel) {
     test::writeFile(scriptFile, "at 0.5 drag \"Scroll View\" -1500 0 0.3\nat 0.6 drag \"Nope\" -10 0 0.1\n");
     o.scriptFile = scriptFile.string();
     StripReader strip;
-    Trace trace({false, false, ""});
+    Trace trace({false, false, "", true});
     runOnce(planFromOptions(o), std::make_shared<MemoryPreferenceStore>(), trace, {}, &strip);
     // 1500 of the 3600 to scroll is in the fifth level's band: the strip settles there.
     EXPECT_NEAR(strip.x, -1600, 0.5);

@@ -43,6 +43,28 @@ TEST_F(CliTest, SimRunsTheDemoSceneAndPrintsItsTrace) {
     EXPECT_NE(r.out.find("end scene=Demo frames=5"), std::string::npos) << r.out;
 }
 
+TEST_F(CliTest, UntilSecondsRunsToThatTimePastAnHourAndTheSummarySaysHowFast) {
+    const struct {
+        const char* until;
+        const char* says;
+    } cases[] = {
+        {"seconds:5400", "simulated 5400.00 s (run 5400.00 s)"},
+        {"seconds:3600.5", "(run 3600.50 s)"},
+        // Waiting for a result that never comes still ends after an hour.
+        {"result", "(run 3600.00 s)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.until);
+        const RunResult r = run(std::string("sim --memory --scene Demo --quiet --until ") + c.until);
+        ASSERT_EQ(r.code, 0) << r.out;
+        EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(std::string("stopped by ") + (c.until[0] == 's' ? "until" : "seconds")), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.out.find(" s wall ("), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(" frames/s), stopped by"), std::string::npos) << r.out;
+    }
+}
+
 TEST_F(CliTest, ScriptActionsThatFindNothingAreLoggedWithTheirLine) {
     // The demo scene has no player and no buttons: every input action fails, visibly.
     write(dir / "s.txt",

@@ -1,5 +1,6 @@
 #include "app/ai_trace.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -32,7 +33,17 @@ std::uint64_t idOf(const Transform* t) { return t ? t->gameObject().instanceId()
 
 }  // namespace
 
-AiTraceSink::Seen& AiTraceSink::seen(const GameObject& npc) { return seen_[npc.instanceId()]; }
+AiTraceSink::Seen& AiTraceSink::seen(const GameObject& npc) {
+    // What a destroyed NPC was last seen doing is never needed again (ids are not
+    // reused): dropped whenever the map has doubled, so a long run keeps only the living.
+    if (seen_.size() >= pruneAt_) {
+        std::erase_if(seen_, [](const auto& entry) { return !entry.second.npc; });
+        pruneAt_ = std::max<std::size_t>(64, 2 * seen_.size());
+    }
+    auto [it, added] = seen_.try_emplace(npc.instanceId());
+    if (added) it->second.npc = &npc;
+    return it->second;
+}
 
 void AiTraceSink::write(const GameObject& npc, const char* what, Value fields) {
     Value e = Value::object(
@@ -84,7 +95,7 @@ void AiTraceSink::pathRequest(const GameObject& npc, const Vec3& destination, bo
     for (const Vec3& c : corners) list.push_back(point(c));
     write(npc, "path",
           Value::object({{"to", point(destination)}, {"accepted", accepted}, {"corners", Value(std::move(list))}}));
-    if (corners.empty()) return;
+    if (corners.empty() || !keepPaths_) return;
     NpcPaths& p = paths_[npc.instanceId()];
     p.name = npc.transform().path();
     p.paths.push_back(std::move(corners));

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/core/object.h"
 #include "platform/core/value.h"
 #include "platform/fpskit/npc_trace.h"
 
@@ -31,7 +32,9 @@ class Trace;
 
 class AiTraceSink final : public NpcTraceSink {
 public:
-    AiTraceSink(Engine& engine, Trace& trace) : engine_(engine), trace_(trace) {}
+    /// `keepPaths`: every path requested is kept for writeNavSvg (else it draws none).
+    AiTraceSink(Engine& engine, Trace& trace, bool keepPaths = true)
+        : engine_(engine), trace_(trace), keepPaths_(keepPaths) {}
 
     void behaviour(const GameObject& npc, NpcBehaviour behaviour) override;
     void target(const GameObject& npc, const Transform* target) override;
@@ -46,6 +49,7 @@ public:
 
 private:
     struct Seen {
+        Ref<const GameObject> npc;  ///< gone once destroyed: its entry is dropped
         int behaviour = -1;
         std::uint64_t target = ~0ull;  // instance id; 0: none
         int sight = -1;
@@ -62,7 +66,9 @@ private:
 
     Engine& engine_;
     Trace& trace_;
+    bool keepPaths_;
     std::map<std::uint64_t, Seen> seen_;
+    std::size_t pruneAt_ = 64;  ///< seen_'s size at which destroyed NPCs' entries go
     std::map<std::uint64_t, NpcPaths> paths_;  // by instance id: the order NPCs were made
 };
 

@@ -297,7 +297,7 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     trace.event("run", plan.toValue(*store));
     trace.attach(engine);
     if (plan.traceAi) {
-        aiTrace = std::make_unique<AiTraceSink>(engine, trace);
+        aiTrace = std::make_unique<AiTraceSink>(engine, trace, !plan.dumpNavFile.empty());
         NpcTrace::of(engine).setSink(aiTrace.get());
     }
     if (!notice.empty()) engine.log().warning(notice);

@@ -11,6 +11,8 @@ void Log::write(LogLevel level, std::string text) {
         for (auto& sink : mutedSinks_) sink(line);
         return;
     }
+    // A long run keeps its recent lines only; the sinks have heard every one.
+    if (lines_.size() >= kKeptLines) lines_.erase(lines_.begin(), lines_.begin() + kKeptLines / 2);
     lines_.push_back({level, std::move(text)});
     for (auto& sink : sinks_) sink(lines_.back());
 }

@@ -34,6 +34,9 @@ public:
     void setEnabled(bool on);
     bool enabled() const { return enabled_; }
 
+    /// The lines recorded: at most kKeptLines, the older half dropped when full, so a
+    /// long run's log does not grow without end.
+    static constexpr std::size_t kKeptLines = 4096;
     const std::vector<LogLine>& lines() const { return lines_; }
     bool contains(const std::string& text) const;
     std::size_t count(LogLevel level) const;

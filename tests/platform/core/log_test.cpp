@@ -1,8 +1,10 @@
 // The log's switch: off, nothing is recorded or forwarded, while inspectors (muted
-// sinks, switch observers) still hear of it.
+// sinks, switch observers) still hear of it. Its history is bounded.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/core/log.h"
 
@@ -33,6 +35,19 @@ TEST(LogSwitch, OffTheLinesGoToInspectorsOnly) {
     EXPECT_THAT(switches, ElementsAre("off", "on"));
     ASSERT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(log.lines()[1].text, "four");
+}
+
+TEST(LogHistory, ALongRunKeepsItsRecentLinesAndForwardsEveryOne) {
+    Log log;
+    std::size_t forwarded = 0;
+    log.addSink([&](const LogLine&) { ++forwarded; });
+    const std::size_t written = Log::kKeptLines * 5 + 7;
+    for (std::size_t i = 0; i < written; ++i) log.info("line " + std::to_string(i));
+    EXPECT_EQ(forwarded, written);
+    EXPECT_LE(log.lines().size(), Log::kKeptLines);
+    EXPECT_GE(log.lines().size(), Log::kKeptLines / 2);
+    EXPECT_EQ(log.lines().back().text, "line " + std::to_string(written - 1));
+    EXPECT_TRUE(log.contains("line " + std::to_string(written - Log::kKeptLines / 2)));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // A long survival run: House level 1 in survival with every enemy kind, the autopilot at
 // the controls, for 30,000 run seconds (a level lost is retried from its result panel;
 // a level won goes back to the level from the map selection, as a player would). Reports
-// the resident set size and the heap in use at 300, 3,000 and 30,000 s: a game that
+// the resident set size and the heap in use at 300, 3,000 and 30,000 s, untraced and
+// with everything traced to a file: a game that
 // keeps nothing per event, per NPC or per wave stays flat from 3,000 s on.
 // $DUSKFALL_SOAK_SECONDS plays another length, the checkpoints at 1%, 10% and 100% of
 // it (a shorter look, e.g. under heaptrack).
@@ -90,8 +91,10 @@ private:
     bool leaving_ = false;  ///< the map selection has been told to go
 };
 
-RunPlan survival(double seconds) {
+RunPlan survival(double seconds, bool traced) {
     RunPlan plan;
+    plan.traceAi = traced;
+    plan.traceStateEvery = traced ? 600 : 0;
     plan.scene = "Loading";
     plan.seed = 7;
     plan.seconds = seconds;
@@ -105,10 +108,14 @@ void BM_SurvivalSoak(benchmark::State& state) {
     const std::array<double, 3> at = checkpoints();
     SoakHost host(at);
     RunResult result;
+    // Traced: the NPCs' decisions and a state hash every 10 s too, streamed to a file.
+    const bool traced = state.range(0) != 0;
     for (auto _ : state) {
-        Trace trace({false, false, {}});
-        result = runOnce(survival(at.back()), std::make_shared<MemoryPreferenceStore>(), trace, {}, &host);
+        Trace trace({false, false, traced ? "/dev/null" : ""});
+        trace.open();
+        result = runOnce(survival(at.back(), traced), std::make_shared<MemoryPreferenceStore>(), trace, {}, &host);
     }
+    state.SetLabel(traced ? "NPC decisions and states traced to a file" : "not traced");
     for (std::size_t i = 0; i < at.size(); ++i) {
         const std::string s = std::to_string(static_cast<long long>(at[i]));
         state.counters["rss_MB_" + s] = host.rss[i];
@@ -119,7 +126,7 @@ void BM_SurvivalSoak(benchmark::State& state) {
     state.counters["frames_per_s"] = result.wallSeconds > 0 ? static_cast<double>(result.frames) / result.wallSeconds : 0;
     state.counters["wins"] = host.wins;
 }
-BENCHMARK(BM_SurvivalSoak)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_SurvivalSoak)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -68,7 +68,7 @@ private:
     Trace& trace_;
     bool keepPaths_;
     std::map<std::uint64_t, Seen> seen_;
-    std::size_t pruneAt_ = 64;  ///< seen_'s size at which destroyed NPCs' entries go
+    std::size_t pruneAt_ = 64;                 ///< seen_'s size at which destroyed NPCs' entries go
     std::map<std::uint64_t, NpcPaths> paths_;  // by instance id: the order NPCs were made
 };
 

@@ -38,9 +38,7 @@ Value comparable(Value e) {
     return e;
 }
 
-bool sameEvent(const Value& recorded, const Value& replayed) {
-    return comparable(recorded) == comparable(replayed);
-}
+bool sameEvent(const Value& recorded, const Value& replayed) { return comparable(recorded) == comparable(replayed); }
 
 }  // namespace
 

@@ -30,10 +30,10 @@ class Host;
 class Trace {
 public:
     struct Options {
-        bool printText = true;   ///< human-readable lines on stdout
-        bool printJson = false;  ///< JSON lines on stdout instead
-        std::string file;        ///< JSON lines to this file when not empty
-        bool keepEvents = false; ///< every event kept in memory (events()); else none is
+        bool printText = true;    ///< human-readable lines on stdout
+        bool printJson = false;   ///< JSON lines on stdout instead
+        std::string file;         ///< JSON lines to this file when not empty
+        bool keepEvents = false;  ///< every event kept in memory (events()); else none is
     };
 
     explicit Trace(Options options);

@@ -123,7 +123,8 @@ void BM_SurvivalSoak(benchmark::State& state) {
     }
     state.counters["rss_growth_MB"] = host.rss[2] - host.rss[1];
     state.counters["heap_growth_MB"] = host.heap[2] - host.heap[1];
-    state.counters["frames_per_s"] = result.wallSeconds > 0 ? static_cast<double>(result.frames) / result.wallSeconds : 0;
+    state.counters["frames_per_s"] =
+        result.wallSeconds > 0 ? static_cast<double>(result.frames) / result.wallSeconds : 0;
     state.counters["wins"] = host.wins;
 }
 BENCHMARK(BM_SurvivalSoak)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);

@@ -73,8 +73,8 @@ Compared compare(const std::vector<std::string>& recorded, const std::vector<std
 
 const std::string kRun = R"({"event":"run"})";
 std::string ev(int frame, const char* kind, int value = 0) {
-    return R"({"frame":)" + std::to_string(frame) + R"(,"event":")" + kind + R"(","value":)" +
-           std::to_string(value) + "}";
+    return R"({"frame":)" + std::to_string(frame) + R"(,"event":")" + kind + R"(","value":)" + std::to_string(value) +
+           "}";
 }
 std::string state(int frame, const char* hash) {
     return R"({"frame":)" + std::to_string(frame) + R"(,"event":"state","hash":")" + hash + "\"}";
@@ -92,10 +92,16 @@ TEST(ReplayComparer, FindsTheFirstEventThatDiffersOrThatOneTraceLacks) {
         {"a value differs", {kRun, ev(0, "scene"), state(2, "a"), ev(3, "store", 2), ev(5, "end")}, 3, true, true},
         {"the replay stops early", {kRun, ev(0, "scene"), state(2, "a"), ev(3, "store", 1)}, 4, true, false},
         {"the replay goes on", {kRun, ev(0, "scene"), ev(3, "store", 1), ev(5, "end"), ev(6, "end")}, 5, false, true},
-        {"an event comes a frame late", {kRun, ev(0, "scene"), state(2, "a"), ev(4, "store", 1), ev(5, "end")}, 3,
-         true, true},
-        {"wall time aside", {kRun, ev(0, "scene"), state(2, "a"), ev(3, "store", 1), R"({"frame":5,"event":"end","value":0,"wall":9})"},
-         -1, false, false},
+        {"an event comes a frame late",
+         {kRun, ev(0, "scene"), state(2, "a"), ev(4, "store", 1), ev(5, "end")},
+         3,
+         true,
+         true},
+        {"wall time aside",
+         {kRun, ev(0, "scene"), state(2, "a"), ev(3, "store", 1), R"({"frame":5,"event":"end","value":0,"wall":9})"},
+         -1,
+         false,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,7 +117,8 @@ TEST(ReplayComparer, FindsTheFirstEventThatDiffersOrThatOneTraceLacks) {
 }
 
 TEST(ReplayComparer, FindsTheFirstFrameWhoseStateDiffersOrThatOneRunLacks) {
-    const std::vector<std::string> recorded{kRun, state(2, "a"), ev(3, "x"), state(4, "b"), state(6, "c"), ev(7, "end")};
+    const std::vector<std::string> recorded{kRun,          state(2, "a"), ev(3, "x"),
+                                            state(4, "b"), state(6, "c"), ev(7, "end")};
     const struct {
         const char* name;
         std::vector<std::string> replayed;
@@ -121,11 +128,17 @@ TEST(ReplayComparer, FindsTheFirstFrameWhoseStateDiffersOrThatOneRunLacks) {
         {"the same", {kRun, state(2, "a"), ev(3, "x"), state(4, "b"), state(6, "c"), ev(7, "end")}, -1, "", ""},
         {"a hash differs", {kRun, state(2, "a"), ev(3, "x"), state(4, "B"), state(6, "C"), ev(7, "end")}, 4, "b", "B"},
         {"the replay hashes one less", {kRun, state(2, "a"), ev(3, "x"), state(6, "c"), ev(7, "end")}, 4, "b", ""},
-        {"the replay hashes one more", {kRun, state(2, "a"), ev(3, "x"), state(4, "b"), state(5, "x"), state(6, "c"),
-                                        ev(7, "end")}, 5, "", "x"},
+        {"the replay hashes one more",
+         {kRun, state(2, "a"), ev(3, "x"), state(4, "b"), state(5, "x"), state(6, "c"), ev(7, "end")},
+         5,
+         "",
+         "x"},
         {"the last one lacks", {kRun, state(2, "a"), ev(3, "x"), state(4, "b"), ev(7, "end")}, 6, "c", ""},
-        {"events differ, states do not", {kRun, state(2, "a"), ev(3, "y"), state(4, "b"), state(6, "c"), ev(7, "z")},
-         -1, "", ""},
+        {"events differ, states do not",
+         {kRun, state(2, "a"), ev(3, "y"), state(4, "b"), state(6, "c"), ev(7, "z")},
+         -1,
+         "",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

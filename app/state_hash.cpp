@@ -80,9 +80,11 @@ std::string numbered(std::map<std::string, int>& seen, const std::string& name) 
     return n == 1 ? name : name + "#" + std::to_string(n);
 }
 
-void captureObject(Engine& engine, GameObject& o, const std::string& key, WorldState& out) {
+/// Calls `add(object, component, field, value)` for each entry of `o`, in order.
+template <class Add>
+void captureObject(Engine& engine, GameObject& o, const std::string& key, Add&& addEntry) {
     auto add = [&](const std::string& component, const std::string& field, Value v) {
-        out.push_back({key, component, field, std::move(v)});
+        addEntry(key, component, field, std::move(v));
     };
     add("GameObject", "name", o.name());
     add("GameObject", "tag", o.tag());
@@ -104,10 +106,12 @@ void captureObject(Engine& engine, GameObject& o, const std::string& key, WorldS
     }
 }
 
-void captureServices(Engine& engine, WorldState& out) {
+template <class Add>
+void captureServices(Engine& engine, Add&& addEntry) {
     const Time& t = engine.time();
+    const std::string none;
     auto add = [&](const char* object, const std::string& field, Value v) {
-        out.push_back({object, "", field, std::move(v)});
+        addEntry(std::string(object), none, field, std::move(v));
     };
     add("(time)", "frameCount", static_cast<std::int64_t>(t.frameCount()));
     add("(time)", "time", t.time());
@@ -130,25 +134,35 @@ void captureServices(Engine& engine, WorldState& out) {
             add("(store)", k, v->kind == PrefValue::Kind::Int ? Value(v->intValue) : Value(v->stringValue));
 }
 
+/// Every entry of the world, in the order a WorldState lists them.
+template <class Add>
+void captureEntries(Engine& engine, Add&& add) {
+    std::map<std::string, int> paths;
+    engine.forEachObject([&](GameObject& o) { captureObject(engine, o, numbered(paths, o.transform().path()), add); },
+                         true);
+    captureServices(engine, add);
+}
+
+void hashEntry(Hasher& h, const std::string& object, const std::string& component, const std::string& field,
+               const Value& value) {
+    h.text(object);
+    h.text(component);
+    h.text(field);
+    h.value(value);
+}
+
 }  // namespace
 
 WorldState captureWorldState(Engine& engine) {
     WorldState out;
-    std::map<std::string, int> paths;
-    engine.forEachObject([&](GameObject& o) { captureObject(engine, o, numbered(paths, o.transform().path()), out); },
-                         true);
-    captureServices(engine, out);
+    captureEntries(engine, [&](const std::string& object, const std::string& component, const std::string& field,
+                               Value v) { out.push_back({object, component, field, std::move(v)}); });
     return out;
 }
 
 std::uint64_t hashWorldState(const WorldState& state) {
     Hasher h;
-    for (const StateEntry& e : state) {
-        h.text(e.object);
-        h.text(e.component);
-        h.text(e.field);
-        h.value(e.value);
-    }
+    for (const StateEntry& e : state) hashEntry(h, e.object, e.component, e.field, e.value);
     return h.digest();
 }
 
@@ -159,9 +173,15 @@ std::string hashText(std::uint64_t hash) {
 }
 
 Value stateEventFields(Engine& engine) {
-    const WorldState state = captureWorldState(engine);
-    return Value::object(
-        {{"hash", hashText(hashWorldState(state))}, {"entries", static_cast<std::int64_t>(state.size())}});
+    // Hashed as the entries come: the trace needs the hash, not the list.
+    Hasher h;
+    std::int64_t entries = 0;
+    captureEntries(engine, [&](const std::string& object, const std::string& component, const std::string& field,
+                               const Value& v) {
+        hashEntry(h, object, component, field, v);
+        ++entries;
+    });
+    return Value::object({{"hash", hashText(h.digest())}, {"entries", entries}});
 }
 
 std::vector<StateDifference> diffWorldStates(const WorldState& expected, const WorldState& actual) {

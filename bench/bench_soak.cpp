@@ -48,8 +48,14 @@ double residentMegabytes() {
     return kb / 1024.0;
 }
 
-/// Heap bytes in use (allocated and not freed), in megabytes.
-double heapMegabytes() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+constexpr double kMegabyte = 1024.0 * 1024.0;
+/// Heap bytes in use (allocated and not freed, mapped blocks included), in megabytes.
+double heapMegabytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / kMegabyte;
+}
+/// Bytes the allocator holds free (freed, not given back), in megabytes.
+double freeHeapMegabytes() { return static_cast<double>(mallinfo2().fordblks) / kMegabyte; }
 
 /// Samples memory as the run passes each checkpoint, and takes a won level's map
 /// selection back to the level.
@@ -78,10 +84,11 @@ public:
         if (next < at_.size() && engine.time().unscaledTime() + 1e-9 >= at_[next]) {
             rss[next] = residentMegabytes();
             heap[next] = heapMegabytes();
+            freeHeap[next] = freeHeapMegabytes();
             ++next;
         }
     }
-    std::array<double, 3> rss{}, heap{};
+    std::array<double, 3> rss{}, heap{}, freeHeap{};
     std::size_t next = 0;
     int wins = 0;
 
@@ -120,6 +127,7 @@ void BM_SurvivalSoak(benchmark::State& state) {
         const std::string s = std::to_string(static_cast<long long>(at[i]));
         state.counters["rss_MB_" + s] = host.rss[i];
         state.counters["heap_MB_" + s] = host.heap[i];
+        state.counters["heap_free_MB_" + s] = host.freeHeap[i];
     }
     state.counters["rss_growth_MB"] = host.rss[2] - host.rss[1];
     state.counters["heap_growth_MB"] = host.heap[2] - host.heap[1];

@@ -155,8 +155,10 @@ void hashEntry(Hasher& h, const std::string& object, const std::string& componen
 
 WorldState captureWorldState(Engine& engine) {
     WorldState out;
-    captureEntries(engine, [&](const std::string& object, const std::string& component, const std::string& field,
-                               Value v) { out.push_back({object, component, field, std::move(v)}); });
+    captureEntries(engine,
+                   [&](const std::string& object, const std::string& component, const std::string& field, Value v) {
+                       out.push_back({object, component, field, std::move(v)});
+                   });
     return out;
 }
 
@@ -176,11 +178,11 @@ Value stateEventFields(Engine& engine) {
     // Hashed as the entries come: the trace needs the hash, not the list.
     Hasher h;
     std::int64_t entries = 0;
-    captureEntries(engine, [&](const std::string& object, const std::string& component, const std::string& field,
-                               const Value& v) {
-        hashEntry(h, object, component, field, v);
-        ++entries;
-    });
+    captureEntries(
+        engine, [&](const std::string& object, const std::string& component, const std::string& field, const Value& v) {
+            hashEntry(h, object, component, field, v);
+            ++entries;
+        });
     return Value::object({{"hash", hashText(h.digest())}, {"entries", entries}});
 }
 

@@ -3,7 +3,10 @@
 #include "platform/core/engine.h"
 #include "platform/fpskit/camera_rig.h"
 #include "platform/fpskit/input_mapper.h"
+#include <algorithm>
+
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
 
 namespace duskfall {
@@ -91,19 +94,44 @@ void PlayerMotor::move(float dt) {
     if (glm::length(delta) > 0) transform().setPosition(transform().position() + clearPath(delta));
 }
 
-Vec3 PlayerMotor::clearPath(const Vec3& delta) const {
+Vec3 PlayerMotor::clearPath(const Vec3& delta) {
     Physics* physics = engine().findModule<Physics>();
     if (!physics || !capsule) return delta;
     constexpr float kSkin = 0.02f;  // keeps the body from resting exactly on a surface
     const float length = glm::length(delta);
-    const Vec3 centre = transform().position() + transform().rotation() * capsule->center();
-    const auto hit = physics->sphereCast({.origin = centre,
-                                          .radius = std::max(capsule->radius(), 0.01f),
-                                          .direction = delta,
-                                          .maxDistance = length + kSkin,
-                                          .mask = masks::kPlayerRays});
+    const SphereCastQuery sweep{.origin = transform().position() + transform().rotation() * capsule->center(),
+                                .radius = std::max(capsule->radius(), 0.01f),
+                                .direction = delta,
+                                .maxDistance = length + kSkin,
+                                .mask = masks::kPlayerRays};
+    if (!mayBlock(*physics, sweep)) return delta;
+    const auto hit = physics->sphereCast(sweep);
     if (!hit) return delta;
     return delta * (std::max(0.0f, hit->distance - kSkin) / length);
+}
+
+// The sweep leaves out what the body already overlaps where it starts, so when all that
+// lies along the way is already touching (zombies pressing on the player), nothing can
+// stop it. Two overlap tests say so far more cheaply than the sweep, which works out a
+// penetration depth for every pair that starts in contact only to drop the hit.
+bool PlayerMotor::mayBlock(Physics& physics, const SphereCastQuery& sweep) {
+    // A hit at `maxDistance` leaves the sphere within the conservative advance's
+    // tolerance (a millimetre) of the path's bounding sphere; the pad covers it amply.
+    constexpr float kPad = 0.05f;
+    const float half = sweep.maxDistance * 0.5f;
+    physics.overlapSphere({.center = sweep.origin + normalizedOrZero(sweep.direction) * half,
+                           .radius = sweep.radius + half + kPad,
+                           .mask = sweep.mask,
+                           .triggers = sweep.triggers},
+                          alongPath_);
+    if (alongPath_.empty()) return false;
+    // A concave mesh is skipped triangle by triangle: one touching at the start does not
+    // keep another from stopping the body.
+    for (const Collider* c : alongPath_)
+        if (const auto* mesh = dynamic_cast<const MeshCollider*>(c); mesh && !mesh->convex()) return true;
+    physics.overlapSphere({.center = sweep.origin, .radius = sweep.radius, .mask = sweep.mask, .triggers = sweep.triggers},
+                          atStart_);
+    return !std::ranges::all_of(alongPath_, [&](const Collider* c) { return std::ranges::find(atStart_, c) != atStart_.end(); });
 }
 
 void PlayerMotor::describe(ClassBuilder<PlayerMotor>& c) {

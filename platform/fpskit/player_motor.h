@@ -4,7 +4,8 @@
 // the NPCs read: move inputs, sprint and the time it stopped, crouch, prone and
 // prone-moving, the lean, and the flags water and carrying set. It moves the player
 // object along the camera's flattened view; with a physics world it stops short of
-// what is in the way (a sphere of the capsule's radius swept from its centre).
+// what is in the way (a sphere of the capsule's radius swept from its centre; what it
+// already touches where it starts does not stop it).
 //
 // Read by the game: `capsule` and `capsuleHeight()` (NPC eye lines aim at a quarter of
 // it), `leanObj` / `leanCol` / `leanAmt` (NPCs may target the lean object),
@@ -14,14 +15,18 @@
 // Written by the game: `inputX` / `inputY` (zeroed at death), `speedMult` (the move-
 // speed multiplier, 1 after bullet time), `cancelSprint()`, `moveTo()`.
 
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/physics_types.h"
 
 namespace duskfall {
 
 class InputMapper;
+class Physics;
 
 class PlayerMotor : public Component {
 public:
@@ -78,7 +83,11 @@ private:
     void updateHeight();
     void move(float dt);
     /// `delta` shortened so the body stops short of what is in the way.
-    Vec3 clearPath(const Vec3& delta) const;
+    Vec3 clearPath(const Vec3& delta);
+    /// False when nothing along `sweep` can stop it (the sweep then needs no running).
+    bool mayBlock(Physics& physics, const SphereCastQuery& sweep);
+
+    std::vector<Collider*> alongPath_, atStart_;  // reused by mayBlock
 };
 
 }  // namespace duskfall

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/mesh_collider.h"
 #include "tests/platform/fpskit/kit_fixture.h"
 
 namespace duskfall::test {
@@ -70,6 +71,59 @@ TEST_F(PlayerMotorTest, StopsShortOfAWall) {
     EXPECT_LT(z, 2.0f);
     EXPECT_GT(z, 1.9f);
 }
+
+// What the body already touches where a move starts does not stop it (so that it can
+// get free of an NPC pressing on it), but what lies beyond still does.
+enum class Obstacles { TouchingCapsule, TouchingCapsuleThenWall, ConcaveMeshTouchedThenAcross, CapsuleAhead };
+
+struct ObstacleCase {
+    const char* what;
+    Obstacles scene;
+    float minZ, maxZ;  // where the body ends after walking forward 2 s (8 m)
+};
+
+class PlayerMotorObstacleTest : public PlayerMotorTest, public ::testing::WithParamInterface<ObstacleCase> {
+protected:
+    void capsuleAt(float z) {
+        GameObject* o = w.make("Npc");
+        o->transform().setPosition({0, 0, z});
+        o->addComponent<CapsuleCollider>()->setRadius(0.3f);
+    }
+};
+
+TEST_P(PlayerMotorObstacleTest, WhatItTouchesAtTheStartDoesNotStopIt) {
+    switch (GetParam().scene) {
+        case Obstacles::TouchingCapsule: capsuleAt(0.6f); break;
+        case Obstacles::TouchingCapsuleThenWall:
+            capsuleAt(0.6f);
+            box("Wall", {0, 0, 3});  // near face at z = 2.5
+            break;
+        case Obstacles::ConcaveMeshTouchedThenAcross:
+            // A side wall at x = 0.45 (inside the body's radius) along the path, one
+            // triangle, and a wall across the path at z = 2.5, in one mesh.
+            w.make("Walls")->addComponent<MeshCollider>()->setMesh(
+                {{0.45f, -5, -2}, {0.45f, 5, -2}, {0.45f, 0, 20}, {-2, -1, 2.5f}, {-2, 1, 2.5f}, {0.45f, 1, 2.5f},
+                 {0.45f, -1, 2.5f}},
+                {0, 1, 2, 3, 4, 5, 3, 5, 6});
+            break;
+        case Obstacles::CapsuleAhead: capsuleAt(2.0f); break;  // near side at z = 1.7
+    }
+    w.frames(1);
+    input->setMoveAxis({0, 1});
+    w.seconds(2.0);
+    const float z = player->transform().position().z;
+    EXPECT_GT(z, GetParam().minZ);
+    EXPECT_LT(z, GetParam().maxZ);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlayerMotorObstacleTest,
+    ::testing::Values(ObstacleCase{"TouchedCapsule", Obstacles::TouchingCapsule, 7.5f, 8.5f},
+                      ObstacleCase{"WallBeyondATouchedCapsule", Obstacles::TouchingCapsuleThenWall, 1.9f, 2.0f},
+                      ObstacleCase{"ConcaveMeshTouchedBesideCrossingAhead", Obstacles::ConcaveMeshTouchedThenAcross,
+                                   1.9f, 2.0f},
+                      ObstacleCase{"CapsuleNotYetTouched", Obstacles::CapsuleAhead, 1.1f, 1.2f}),
+    [](const ::testing::TestParamInfo<ObstacleCase>& p) { return std::string(p.param.what); });
 
 TEST_F(PlayerMotorTest, LeanMovesTheLeanObjectSideways) {
     w.frames(1);

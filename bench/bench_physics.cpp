@@ -1,6 +1,9 @@
-// Physics service costs: stepping many bodies, and casts through our API next to the
-// same casts made straight on Bullet against the same level (the API's overhead is
-// the ratio of the two).
+// Physics service costs through our API next to the same work done straight on Bullet
+// (the API's overhead is the ratio of each pair): stepping many bodies, ray and sphere
+// casts and overlap spheres against one level, and a frame of a level where some
+// colliders move (the API pays its transform sync there). Both sides build the same
+// shapes with the same margins; the counters (hits, found, mean position) show that
+// both did the same work.
 //
 // The bare-Bullet cases need Bullet's headers on the include path (the bench target
 // linked with duskfall::bullet, or -isystem /usr/include/bullet); without them only
@@ -8,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -64,48 +69,86 @@ std::vector<Ray> rays() {
     return out;
 }
 
-std::unique_ptr<Engine> levelEngine() {
+// Per-iteration averages for the counters that show both sides did the same work.
+void countPerIteration(benchmark::State& state, const char* name, double total) {
+    state.counters[name] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+}
+
+// Bullet keeps a box's margin inside the box; the API gives thin boxes a thinner one.
+// Both sides use this rule, so that they answer alike at the edges.
+float boxMargin(const Vec3& size) { return std::clamp(std::min({size.x, size.y, size.z}) * 0.25f, 1e-4f, 0.04f); }
+
+// The frame of the moving level: every tenth crate slides to and fro.
+constexpr int kMoverEvery = 10;
+constexpr int kFrameCasts = 100;
+constexpr float kFrameStep = 1.0f / 60.0f;
+Vec3 moverOffset(int crate, long frame) {
+    return {0.5f * std::sin(0.1f * static_cast<float>(frame) + static_cast<float>(crate)), 0, 0};
+}
+
+// The step scene: a floor and n balls rolling on it, 900 a layer (30 x 30).
+constexpr int kStepFrames = 300;
+constexpr float kBallAngularDrag = 0.05f;  // the API's default angular drag
+Vec3 ballStart(int i) {
+    const int layer = i / 900;
+    return {-60.0f + 4.0f * static_cast<float>(i % 30), 1.0f + static_cast<float>(layer),
+            -60.0f + 4.0f * static_cast<float>((i / 30) % 30)};
+}
+const Vec3 kBallVelocity{1, 0, 0.5f};
+
+// The level through the API; with `movers`, every tenth crate is a kinematic body and
+// its transform and place are listed there.
+std::unique_ptr<Engine> levelEngine(std::vector<std::pair<Transform*, Vec3>>* movers = nullptr) {
     auto engine = std::make_unique<Engine>(EngineOptions{});
     installPhysics(*engine);
+    int i = 0;
     for (const LevelBox& b : levelBoxes()) {
         GameObject* o = engine->createObject("Crate");
         o->transform().setPosition(b.at);
         o->addComponent<BoxCollider>()->setSize(b.size);
+        if (movers && i > 0 && i % kMoverEvery == 0) {
+            o->addComponent<Rigidbody>()->setKinematic(true);
+            movers->emplace_back(&o->transform(), b.at);
+        }
+        ++i;
     }
     engine->module<Physics>().syncTransforms();
     return engine;
 }
 
-void BM_StepBodies(benchmark::State& state) {
+void BM_StepBodies_Api(benchmark::State& state) {
     Engine engine{EngineOptions{}};
     installPhysics(engine);
     GameObject* floor = engine.createObject("Floor");
     floor->transform().setPosition({0, -0.5f, 0});
     floor->addComponent<BoxCollider>()->setSize({200, 1, 200});
     const int n = static_cast<int>(state.range(0));
+    std::vector<Transform*> balls;
     for (int i = 0; i < n; ++i) {
         GameObject* o = engine.createObject("Ball");
-        const int layer = i / 900;  // 900 balls a layer, 30 x 30
-        o->transform().setPosition({-60.0f + 4.0f * static_cast<float>(i % 30), 1.0f + static_cast<float>(layer),
-                                    -60.0f + 4.0f * static_cast<float>((i / 30) % 30)});
+        o->transform().setPosition(ballStart(i));
         o->addComponent<SphereCollider>();
-        o->addComponent<Rigidbody>()->setVelocity({1, 0, 0.5f});
+        o->addComponent<Rigidbody>()->setVelocity(kBallVelocity);
+        balls.push_back(&o->transform());
     }
     Physics& physics = engine.module<Physics>();
-    for (auto _ : state) physics.simulate(0.02);
+    for (auto _ : state) physics.simulate(kFrameStep);
+    double x = 0;
+    for (const Transform* t : balls) x += t->position().x;
+    state.counters["meanX"] = x / n;
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_StepBodies)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepBodies_Api)->Arg(1000)->Iterations(kStepFrames)->Unit(benchmark::kMillisecond);
 
 void BM_Raycast_Api(benchmark::State& state) {
     auto engine = levelEngine();
     Physics& physics = engine->module<Physics>();
     const auto list = rays();
-    int hits = 0;
+    long hits = 0;
     for (auto _ : state)
         for (const Ray& r : list)
             hits += physics.raycast({.origin = r.origin, .direction = r.direction, .maxDistance = 60}).has_value();
-    benchmark::DoNotOptimize(hits);
+    countPerIteration(state, "hits", static_cast<double>(hits));
     state.SetItemsProcessed(state.iterations() * kCasts);
 }
 BENCHMARK(BM_Raycast_Api)->Unit(benchmark::kMicrosecond);
@@ -114,13 +157,13 @@ void BM_SphereCast_Api(benchmark::State& state) {
     auto engine = levelEngine();
     Physics& physics = engine->module<Physics>();
     const auto list = rays();
-    int hits = 0;
+    long hits = 0;
     for (auto _ : state)
         for (const Ray& r : list)
             hits +=
                 physics.sphereCast({.origin = r.origin, .radius = 0.3f, .direction = r.direction, .maxDistance = 60})
                     .has_value();
-    benchmark::DoNotOptimize(hits);
+    countPerIteration(state, "hits", static_cast<double>(hits));
     state.SetItemsProcessed(state.iterations() * kCasts);
 }
 BENCHMARK(BM_SphereCast_Api)->Unit(benchmark::kMicrosecond);
@@ -134,70 +177,283 @@ void BM_RaycastAll_Api(benchmark::State& state) {
     for (auto _ : state)
         for (const Ray& r : list)
             total += physics.raycastAll({.origin = r.origin, .direction = r.direction, .maxDistance = 60}, hits);
-    benchmark::DoNotOptimize(total);
+    countPerIteration(state, "hits", static_cast<double>(total));
     state.SetItemsProcessed(state.iterations() * kCasts);
 }
 BENCHMARK(BM_RaycastAll_Api)->Unit(benchmark::kMicrosecond);
 
+constexpr float kOverlapRadius = 1.5f;
+
+void BM_OverlapSphere_Api(benchmark::State& state) {
+    auto engine = levelEngine();
+    Physics& physics = engine->module<Physics>();
+    const auto list = rays();
+    std::vector<Collider*> found;
+    std::size_t total = 0;
+    for (auto _ : state)
+        for (const Ray& r : list) total += physics.overlapSphere({.center = r.origin, .radius = kOverlapRadius}, found);
+    countPerIteration(state, "found", static_cast<double>(total));
+    state.SetItemsProcessed(state.iterations() * kCasts);
+}
+BENCHMARK(BM_OverlapSphere_Api)->Unit(benchmark::kMicrosecond);
+
+// One frame of a level where 40 of its 401 crates (kinematic bodies) move: the movers
+// are placed, the world steps (the API reads its transforms first), then the frame's
+// rays.
+void BM_MovingLevelFrame_Api(benchmark::State& state) {
+    std::vector<std::pair<Transform*, Vec3>> movers;
+    auto engine = levelEngine(&movers);
+    Physics& physics = engine->module<Physics>();
+    const auto list = rays();
+    long frame = 0, hits = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (std::size_t m = 0; m < movers.size(); ++m)
+            movers[m].first->setPosition(movers[m].second + moverOffset(static_cast<int>(m), frame));
+        physics.simulate(kFrameStep);
+        for (int c = 0; c < kFrameCasts; ++c) {
+            const Ray& r = list[static_cast<std::size_t>(c)];
+            hits += physics.raycast({.origin = r.origin, .direction = r.direction, .maxDistance = 60}).has_value();
+        }
+    }
+    state.counters["movers"] = static_cast<double>(movers.size());
+    countPerIteration(state, "hits", static_cast<double>(hits));
+}
+BENCHMARK(BM_MovingLevelFrame_Api)->Iterations(600)->Unit(benchmark::kMicrosecond);
+
 #ifdef DUSKFALL_BENCH_BARE_BULLET
-// The same level straight in Bullet: one static object per box in a dynamics world.
-struct BareLevel {
+btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+btTransform at(const Vec3& p) { return btTransform(btQuaternion::getIdentity(), bt(p)); }
+
+struct BareWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btBoxShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
 
-    BareLevel() {
-        for (const LevelBox& b : levelBoxes()) {
-            shapes.push_back(std::make_unique<btBoxShape>(btVector3(b.size.x, b.size.y, b.size.z) * 0.5f));
-            auto o = std::make_unique<btCollisionObject>();
-            o->setCollisionShape(shapes.back().get());
-            o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(b.at.x, b.at.y, b.at.z)));
-            world.addCollisionObject(o.get());
-            objects.push_back(std::move(o));
+    BareWorld() { world.setGravity(btVector3(0, -9.81f, 0)); }
+    ~BareWorld() {
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
+    BareWorld(const BareWorld&) = delete;
+    BareWorld& operator=(const BareWorld&) = delete;
+
+    btBoxShape* box(const Vec3& size) {
+        auto shape = std::make_unique<btBoxShape>(bt(size * 0.5f));
+        shape->setMargin(boxMargin(size));
+        auto* raw = shape.get();
+        shapes.push_back(std::move(shape));
+        return raw;
+    }
+    btCollisionObject* addStatic(btCollisionShape* shape, const Vec3& p) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shape);
+        o->setWorldTransform(at(p));
+        world.addCollisionObject(o.get());
+        objects.push_back(std::move(o));
+        return objects.back().get();
+    }
+    // A body as the API builds one: its shape in a compound, mass 0 for a kinematic one.
+    btRigidBody* addBody(btCollisionShape* shape, const Vec3& p, float mass) {
+        auto compound = std::make_unique<btCompoundShape>(false, 1);
+        compound->addChildShape(btTransform::getIdentity(), shape);
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) compound->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+        info.m_startWorldTransform = at(p);
+        shapes.push_back(std::move(compound));
+        auto body = std::make_unique<btRigidBody>(info);
+        auto* raw = body.get();
+        if (mass == 0) {
+            body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            body->setActivationState(DISABLE_DEACTIVATION);
         }
-        world.updateAabbs();
+        world.addRigidBody(raw);
+        objects.push_back(std::move(body));
+        return raw;
     }
 };
 
-btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
+// The level straight in Bullet: one static object per box (the movers kinematic bodies).
+struct BareLevel : BareWorld {
+    std::vector<std::pair<btRigidBody*, Vec3>> movers;
+
+    explicit BareLevel(bool moversKinematic = false) {
+        int i = 0;
+        for (const LevelBox& b : levelBoxes()) {
+            if (moversKinematic && i > 0 && i % kMoverEvery == 0) movers.emplace_back(addBody(box(b.size), b.at, 0), b.at);
+            else addStatic(box(b.size), b.at);
+            ++i;
+        }
+        world.updateAabbs();
+    }
+
+    bool raycast(const Ray& r) {
+        const btVector3 from = bt(r.origin), to = bt(r.origin + r.direction * 60.0f);
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        world.rayTest(from, to, cb);
+        return cb.hasHit();
+    }
+};
+
+void BM_StepBodies_Bare(benchmark::State& state) {
+    BareWorld w;
+    w.addStatic(w.box({200, 1, 200}), {0, -0.5f, 0});
+    const int n = static_cast<int>(state.range(0));
+    auto* ball = new btSphereShape(0.5f);
+    w.shapes.emplace_back(ball);
+    std::vector<btRigidBody*> balls;
+    for (int i = 0; i < n; ++i) {
+        btRigidBody* b = w.addBody(ball, ballStart(i), 1);
+        b->setLinearVelocity(bt(kBallVelocity));
+        balls.push_back(b);
+    }
+    for (auto _ : state) {
+        // The same angular drag the API applies before each step.
+        for (btRigidBody* b : balls)
+            b->setAngularVelocity(b->getAngularVelocity() * std::max(0.0f, 1 - kBallAngularDrag * kFrameStep));
+        w.world.stepSimulation(kFrameStep, 0, kFrameStep);
+    }
+    double x = 0;
+    for (const btRigidBody* b : balls) x += b->getWorldTransform().getOrigin().x();
+    state.counters["meanX"] = x / n;
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_StepBodies_Bare)->Arg(1000)->Iterations(kStepFrames)->Unit(benchmark::kMillisecond);
 
 void BM_Raycast_Bare(benchmark::State& state) {
     BareLevel level;
     const auto list = rays();
-    int hits = 0;
+    long hits = 0;
     for (auto _ : state)
-        for (const Ray& r : list) {
-            const btVector3 from = bt(r.origin), to = bt(r.origin + r.direction * 60.0f);
-            btCollisionWorld::ClosestRayResultCallback cb(from, to);
-            level.world.rayTest(from, to, cb);
-            hits += cb.hasHit();
-        }
-    benchmark::DoNotOptimize(hits);
+        for (const Ray& r : list) hits += level.raycast(r);
+    countPerIteration(state, "hits", static_cast<double>(hits));
     state.SetItemsProcessed(state.iterations() * kCasts);
 }
 BENCHMARK(BM_Raycast_Bare)->Unit(benchmark::kMicrosecond);
 
+// Whether the probe overlaps the object (contact points at or below zero distance).
+struct TouchTest final : btCollisionWorld::ContactResultCallback {
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0) touching = true;
+        return 0;
+    }
+};
+
+// The nearest hit of a sweep, leaving out what the sphere overlaps where it starts (hits
+// at about distance 0 that are overlaps there), as the API's casts do.
+struct SweepSkippingStartOverlaps final : btCollisionWorld::ClosestConvexResultCallback {
+    btCollisionWorld* world;
+    btCollisionObject* probe;
+    float length;
+
+    SweepSkippingStartOverlaps(btCollisionWorld& w, btCollisionObject& p, const btVector3& from, const btVector3& to)
+        : ClosestConvexResultCallback(from, to), world(&w), probe(&p), length((to - from).length()) {}
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction * length <= 1e-3f) {
+            TouchTest touch;
+            world->contactPairTest(probe, const_cast<btCollisionObject*>(r.m_hitCollisionObject), touch);
+            if (touch.touching) return m_closestHitFraction;
+        }
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+
 void BM_SphereCast_Bare(benchmark::State& state) {
     BareLevel level;
     const auto list = rays();
-    btSphereShape sphere(0.3f);
-    int hits = 0;
+    constexpr float kRadius = 0.3f, kMax = 60;
+    btSphereShape sphere(kRadius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    long hits = 0;
     for (auto _ : state)
         for (const Ray& r : list) {
-            const btVector3 from = bt(r.origin), to = bt(r.origin + r.direction * 60.3f);
-            btCollisionWorld::ClosestConvexResultCallback cb(from, to);
-            level.world.convexSweepTest(&sphere, btTransform(btQuaternion::getIdentity(), from),
-                                        btTransform(btQuaternion::getIdentity(), to), cb, 0);
-            hits += cb.hasHit();
+            // Swept one radius further, as the API does, and hits past the distance dropped.
+            const btVector3 from = bt(r.origin), to = bt(r.origin + r.direction * (kMax + kRadius));
+            probe.setWorldTransform(at(r.origin));
+            SweepSkippingStartOverlaps cb(level.world, probe, from, to);
+            level.world.convexSweepTest(&sphere, at(r.origin), btTransform(btQuaternion::getIdentity(), to), cb, 0);
+            hits += cb.hasHit() && cb.m_closestHitFraction * cb.length <= kMax;
         }
-    benchmark::DoNotOptimize(hits);
+    countPerIteration(state, "hits", static_cast<double>(hits));
     state.SetItemsProcessed(state.iterations() * kCasts);
 }
 BENCHMARK(BM_SphereCast_Bare)->Unit(benchmark::kMicrosecond);
+
+void BM_RaycastAll_Bare(benchmark::State& state) {
+    BareLevel level;
+    const auto list = rays();
+    std::size_t total = 0;
+    for (auto _ : state)
+        for (const Ray& r : list) {
+            const btVector3 from = bt(r.origin), to = bt(r.origin + r.direction * 60.0f);
+            btCollisionWorld::AllHitsRayResultCallback cb(from, to);
+            level.world.rayTest(from, to, cb);
+            total += static_cast<std::size_t>(cb.m_collisionObjects.size());
+        }
+    countPerIteration(state, "hits", static_cast<double>(total));
+    state.SetItemsProcessed(state.iterations() * kCasts);
+}
+BENCHMARK(BM_RaycastAll_Bare)->Unit(benchmark::kMicrosecond);
+
+// The objects a probe overlaps, each once.
+struct OverlapList final : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* probe = nullptr;
+    std::vector<const btCollisionObject*> found;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0) return 0;
+        const btCollisionObject* other =
+            w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
+        if (std::find(found.begin(), found.end(), other) == found.end()) found.push_back(other);
+        return 0;
+    }
+};
+
+void BM_OverlapSphere_Bare(benchmark::State& state) {
+    BareLevel level;
+    const auto list = rays();
+    btSphereShape sphere(kOverlapRadius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    OverlapList cb;
+    cb.probe = &probe;
+    std::size_t total = 0;
+    for (auto _ : state)
+        for (const Ray& r : list) {
+            probe.setWorldTransform(at(r.origin));
+            cb.found.clear();
+            level.world.contactTest(&probe, cb);
+            total += cb.found.size();
+        }
+    countPerIteration(state, "found", static_cast<double>(total));
+    state.SetItemsProcessed(state.iterations() * kCasts);
+}
+BENCHMARK(BM_OverlapSphere_Bare)->Unit(benchmark::kMicrosecond);
+
+void BM_MovingLevelFrame_Bare(benchmark::State& state) {
+    BareLevel level(true);
+    const auto list = rays();
+    long frame = 0, hits = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (std::size_t m = 0; m < level.movers.size(); ++m)
+            level.movers[m].first->setWorldTransform(
+                at(level.movers[m].second + moverOffset(static_cast<int>(m), frame)));
+        level.world.stepSimulation(kFrameStep, 0, kFrameStep);
+        for (int c = 0; c < kFrameCasts; ++c) hits += level.raycast(list[static_cast<std::size_t>(c)]);
+    }
+    state.counters["movers"] = static_cast<double>(level.movers.size());
+    countPerIteration(state, "hits", static_cast<double>(hits));
+}
+BENCHMARK(BM_MovingLevelFrame_Bare)->Iterations(600)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

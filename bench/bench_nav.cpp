@@ -1,7 +1,11 @@
 // Navigation costs: baking a floor with obstacles, and the crowd update of many agents
 // through our API next to the bare Detour crowd on a mesh baked the same way (the
 // API's overhead is the ratio of the two). One iteration is one frame of 1/60 s, so a
-// simulated second costs 60 iterations.
+// simulated second costs 60 iterations; both sides run the same number of frames, with
+// crowds of the same capacity and agents of the same settings, and give an agent a new
+// target on the same condition (no path and none pending). The counters (paths
+// requested, arrivals) show both did the same work; the API's own steering tuning
+// (separation faded near the destination) is work the bare side does not do.
 //
 // The bare-Detour case needs Recast's headers on the include path (the bench target
 // linked with duskfall::recast, or -isystem /usr/include/recastnavigation); without
@@ -34,6 +38,15 @@ namespace duskfall {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kCrowdFrames = 1200;  // 20 simulated seconds
+constexpr float kArrival = 0.05f;  // the API's arrival distance with no stopping distance
+
+// The crowd capacity the API picks for n agents: its default, doubled until they fit.
+int crowdCapacity(int n) {
+    int capacity = 128;
+    while (capacity < n) capacity *= 2;
+    return capacity;
+}
 constexpr float kHalf = 30.0f;  // the floor is 60 x 60 m
 
 // Boxes of the level: a floor (top at y = 0) and 30 pillars.
@@ -97,18 +110,31 @@ void BM_CrowdUpdate_Api(benchmark::State& state) {
     }
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> pos(-kHalf + 2, kHalf - 2);
-    for (NavMeshAgent* a : agents) a->setDestination(-a->transform().position());
+    long requests = 0, arrivals = 0;
+    for (NavMeshAgent* a : agents) requests += a->setDestination(-a->transform().position());
+    std::vector<bool> had(agents.size(), false);
     for (auto _ : state) {
         nav.frameUpdate(kFrame);
         state.PauseTiming();
-        for (NavMeshAgent* a : agents)
-            if (!a->hasPath()) a->setDestination({pos(rng), 0, pos(rng)});
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            NavMeshAgent* a = agents[i];
+            if (a->pathPending()) continue;
+            if (a->hasPath()) {
+                had[i] = true;
+                continue;
+            }
+            arrivals += had[i] && a->remainingDistance() == 0;
+            had[i] = false;
+            requests += a->setDestination({pos(rng), 0, pos(rng)});
+        }
         state.ResumeTiming();
     }
     state.counters["agents"] = static_cast<double>(agents.size());
+    state.counters["requests"] = static_cast<double>(requests);
+    state.counters["arrivals"] = static_cast<double>(arrivals);
     state.SetItemsProcessed(state.iterations() * static_cast<long>(agents.size()));
 }
-BENCHMARK(BM_CrowdUpdate_Api)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdUpdate_Api)->Arg(100)->Arg(1000)->Iterations(kCrowdFrames)->Unit(benchmark::kMicrosecond);
 
 #ifdef DUSKFALL_BENCH_BARE_DETOUR
 // The same bake as the Navigation module's, straight on Recast and Detour.
@@ -199,30 +225,71 @@ dtNavMesh* bareBake() {
     return mesh;
 }
 
+// An agent's path state as the API keeps it: asked for, followed, or arrived.
+struct BareAgent {
+    int id = -1;
+    enum class Path { None, Requesting, Valid, Failed } path = Path::None;
+    bool arrived = false;
+    float target[3] = {};
+    bool hasPath() const { return path == Path::Valid && !arrived; }
+    bool pathPending() const { return path == Path::Requesting; }
+};
+
+// The way left along the agent's corners, and straight on to the target past them.
+float remaining(const dtCrowdAgent& ag, const BareAgent& a) {
+    if (a.path == BareAgent::Path::Requesting || ag.ncorners == 0) return dtVdist(a.target, ag.npos);
+    float total = 0;
+    const float* from = ag.npos;
+    for (int i = 0; i < ag.ncorners; ++i) {
+        total += dtVdist(from, &ag.cornerVerts[i * 3]);
+        from = &ag.cornerVerts[i * 3];
+    }
+    if (!(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) total += dtVdist(from, a.target);
+    return total;
+}
+
 void BM_CrowdUpdate_Bare(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     dtNavMesh* mesh = bareBake();
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     query->init(mesh, 4096);
     dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(n, 0.5f, mesh);
-    dtObstacleAvoidanceParams low = *crowd->getObstacleAvoidanceParams(0);
+    crowd->init(crowdCapacity(n), 0.5f, mesh);
+    // The API's low-quality avoidance.
+    dtObstacleAvoidanceParams low{};
+    low.velBias = 0.4f;
+    low.weightDesVel = 2.0f;
+    low.weightCurVel = 0.75f;
+    low.weightSide = 0.75f;
+    low.weightToi = 2.5f;
+    low.horizTime = 1.0f;
+    low.gridSize = 33;
     low.adaptiveDivs = 5;
     low.adaptiveRings = 2;
     low.adaptiveDepth = 1;
     crowd->setObstacleAvoidanceParams(0, &low);
     dtQueryFilter filter;
     const float ext[3] = {3, 4, 3};
-    std::vector<int> ids;
+    long requests = 0, arrivals = 0;
+    auto request = [&](BareAgent& a, const Vec3& target) {
+        dtPolyRef ref = 0;
+        query->findNearestPoly(&target.x, ext, &filter, &ref, a.target);
+        if (!ref || !crowd->requestMoveTarget(a.id, ref, a.target)) return;
+        a.path = BareAgent::Path::Requesting;
+        a.arrived = false;
+        ++requests;
+    };
+    std::vector<BareAgent> agents;
     for (const Vec3& s : startPoints(n)) {
+        // The API's agent: radius 0.5, height 2, its query and optimisation ranges.
         dtCrowdAgentParams ap{};
         ap.radius = 0.5f;
         ap.height = 2;
         ap.maxAcceleration = 60;
         ap.maxSpeed = 3.5f;
-        ap.collisionQueryRange = 6;
-        ap.pathOptimizationRange = 15;
-        ap.separationWeight = 2;
+        ap.collisionQueryRange = 0.5f * 8;
+        ap.pathOptimizationRange = 0.5f * 30;
+        ap.separationWeight = 1;
         ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                          DT_CROWD_SEPARATION | DT_CROWD_OBSTACLE_AVOIDANCE;
         ap.obstacleAvoidanceType = 0;
@@ -231,39 +298,49 @@ void BM_CrowdUpdate_Bare(benchmark::State& state) {
         const float half[3] = {0.5f, 1, 0.5f};
         query->findNearestPoly(&s.x, half, &filter, &ref, pt);
         if (!ref) continue;
-        const int id = crowd->addAgent(pt, &ap);
-        const Vec3 target = -s;
-        dtPolyRef tref = 0;
-        float tp[3];
-        query->findNearestPoly(&target.x, ext, &filter, &tref, tp);
-        if (tref) crowd->requestMoveTarget(id, tref, tp);
-        ids.push_back(id);
+        BareAgent a;
+        a.id = crowd->addAgent(pt, &ap);
+        request(a, -s);
+        agents.push_back(a);
     }
     std::mt19937 rng(3);
     std::uniform_real_distribution<float> pos(-kHalf + 2, kHalf - 2);
+    std::vector<bool> had(agents.size(), false);
     for (auto _ : state) {
         crowd->update(kFrame, nullptr);
         state.PauseTiming();
-        for (int id : ids) {
-            const dtCrowdAgent* ag = crowd->getAgent(id);
-            if (ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) &&
-                dtVdist2D(ag->npos, &ag->cornerVerts[(ag->ncorners - 1) * 3]) < 0.05f) {
-                const Vec3 target{pos(rng), 0, pos(rng)};
-                dtPolyRef tref = 0;
-                float tp[3];
-                query->findNearestPoly(&target.x, ext, &filter, &tref, tp);
-                if (tref) crowd->requestMoveTarget(id, tref, tp);
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            BareAgent& a = agents[i];
+            const dtCrowdAgent* ag = crowd->getAgent(a.id);
+            // The path state, and arrival, as the API works them out after the update.
+            if (a.path == BareAgent::Path::Requesting || a.path == BareAgent::Path::Valid) {
+                if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) a.path = BareAgent::Path::Valid;
+                else if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) a.path = BareAgent::Path::Failed;
             }
+            if (a.hasPath() && remaining(*ag, a) <= kArrival) {
+                a.arrived = true;
+                crowd->resetMoveTarget(a.id);
+            }
+            if (a.pathPending()) continue;
+            if (a.hasPath()) {
+                had[i] = true;
+                continue;
+            }
+            arrivals += had[i] && a.arrived;
+            had[i] = false;
+            request(a, {pos(rng), 0, pos(rng)});
         }
         state.ResumeTiming();
     }
-    state.counters["agents"] = static_cast<double>(ids.size());
-    state.SetItemsProcessed(state.iterations() * static_cast<long>(ids.size()));
+    state.counters["agents"] = static_cast<double>(agents.size());
+    state.counters["requests"] = static_cast<double>(requests);
+    state.counters["arrivals"] = static_cast<double>(arrivals);
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(agents.size()));
     dtFreeCrowd(crowd);
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
 }
-BENCHMARK(BM_CrowdUpdate_Bare)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdUpdate_Bare)->Arg(100)->Arg(1000)->Iterations(kCrowdFrames)->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

@@ -288,7 +288,11 @@ struct BareLevel : BareWorld {
             else addStatic(box(b.size), b.at);
             ++i;
         }
-        world.updateAabbs();
+        // No updateAabbs here: it would widen every broadphase leaf (the contact threshold
+        // makes the box no longer fit the leaf it was added with, and an update pads it
+        // by half its size), and rays passing that close to a box meet Bullet's ray-box
+        // cast, which then reports hits on the face's plane beside the box. The API adds
+        // its colliders at their place and leaves their leaves tight.
     }
 
     bool raycast(const Ray& r) {

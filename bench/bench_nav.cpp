@@ -4,8 +4,8 @@
 // simulated second costs 60 iterations; both sides run the same number of frames, with
 // crowds of the same capacity and agents of the same settings, and give an agent a new
 // target on the same condition (no path and none pending). The counters (paths
-// requested, arrivals) show both did the same work; the API's own steering tuning
-// (separation faded near the destination) is work the bare side does not do.
+// requested, arrivals) show both did the same work. The bare side also fades the
+// separation near the destination as the API's steering does.
 //
 // The bare-Detour case needs Recast's headers on the include path (the bench target
 // linked with duskfall::recast, or -isystem /usr/include/recastnavigation); without
@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -158,6 +159,11 @@ dtNavMesh* bareBake() {
     rcConfig cfg{};
     rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
     cfg.cs = 0.1f;
+    // The API's grid: cells centred on multiples of the cell size.
+    for (int axis : {0, 2}) {
+        cfg.bmin[axis] = (std::floor(cfg.bmin[axis] / cfg.cs - 0.5f) + 0.5f) * cfg.cs;
+        cfg.bmax[axis] = (std::ceil(cfg.bmax[axis] / cfg.cs - 0.5f) + 0.5f) * cfg.cs;
+    }
     cfg.ch = 0.02f;
     cfg.walkableSlopeAngle = 45;
     cfg.walkableHeight = 100;
@@ -307,6 +313,14 @@ void BM_CrowdUpdate_Bare(benchmark::State& state) {
     std::uniform_real_distribution<float> pos(-kHalf + 2, kHalf - 2);
     std::vector<bool> had(agents.size(), false);
     for (auto _ : state) {
+        // The API's separation, faded from two query ranges of the destination to one.
+        for (const BareAgent& a : agents) {
+            dtCrowdAgent* ag = crowd->getEditableAgent(a.id);
+            const bool going = a.path != BareAgent::Path::None && !a.arrived;
+            const float range = ag->params.collisionQueryRange;
+            ag->params.separationWeight =
+                going ? std::clamp((dtVdist2D(a.target, ag->npos) - range) / range, 0.0f, 1.0f) : 1.0f;
+        }
         crowd->update(kFrame, nullptr);
         state.PauseTiming();
         for (std::size_t i = 0; i < agents.size(); ++i) {

@@ -40,7 +40,7 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kCrowdFrames = 1200;  // 20 simulated seconds
-constexpr float kArrival = 0.05f;  // the API's arrival distance with no stopping distance
+constexpr float kArrival = 0.05f;   // the API's arrival distance with no stopping distance
 
 // The crowd capacity the API picks for n agents: its default, doubled until they fit.
 int crowdCapacity(int n) {

@@ -284,7 +284,8 @@ struct BareLevel : BareWorld {
     explicit BareLevel(bool moversKinematic = false) {
         int i = 0;
         for (const LevelBox& b : levelBoxes()) {
-            if (moversKinematic && i > 0 && i % kMoverEvery == 0) movers.emplace_back(addBody(box(b.size), b.at, 0), b.at);
+            if (moversKinematic && i > 0 && i % kMoverEvery == 0)
+                movers.emplace_back(addBody(box(b.size), b.at, 0), b.at);
             else addStatic(box(b.size), b.at);
             ++i;
         }

@@ -1,9 +1,9 @@
 #include "platform/fpskit/player_motor.h"
 
+#include <algorithm>
 #include "platform/core/engine.h"
 #include "platform/fpskit/camera_rig.h"
 #include "platform/fpskit/input_mapper.h"
-#include <algorithm>
 
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/mesh_collider.h"
@@ -129,9 +129,10 @@ bool PlayerMotor::mayBlock(Physics& physics, const SphereCastQuery& sweep) {
     // keep another from stopping the body.
     for (const Collider* c : alongPath_)
         if (const auto* mesh = dynamic_cast<const MeshCollider*>(c); mesh && !mesh->convex()) return true;
-    physics.overlapSphere({.center = sweep.origin, .radius = sweep.radius, .mask = sweep.mask, .triggers = sweep.triggers},
-                          atStart_);
-    return !std::ranges::all_of(alongPath_, [&](const Collider* c) { return std::ranges::find(atStart_, c) != atStart_.end(); });
+    physics.overlapSphere(
+        {.center = sweep.origin, .radius = sweep.radius, .mask = sweep.mask, .triggers = sweep.triggers}, atStart_);
+    return !std::ranges::all_of(alongPath_,
+                                [&](const Collider* c) { return std::ranges::find(atStart_, c) != atStart_.end(); });
 }
 
 void PlayerMotor::describe(ClassBuilder<PlayerMotor>& c) {

@@ -101,10 +101,14 @@ TEST_P(PlayerMotorObstacleTest, WhatItTouchesAtTheStartDoesNotStopIt) {
         case Obstacles::ConcaveMeshTouchedThenAcross:
             // A side wall at x = 0.45 (inside the body's radius) along the path, one
             // triangle, and a wall across the path at z = 2.5, in one mesh.
-            w.make("Walls")->addComponent<MeshCollider>()->setMesh(
-                {{0.45f, -5, -2}, {0.45f, 5, -2}, {0.45f, 0, 20}, {-2, -1, 2.5f}, {-2, 1, 2.5f}, {0.45f, 1, 2.5f},
-                 {0.45f, -1, 2.5f}},
-                {0, 1, 2, 3, 4, 5, 3, 5, 6});
+            w.make("Walls")->addComponent<MeshCollider>()->setMesh({{0.45f, -5, -2},
+                                                                    {0.45f, 5, -2},
+                                                                    {0.45f, 0, 20},
+                                                                    {-2, -1, 2.5f},
+                                                                    {-2, 1, 2.5f},
+                                                                    {0.45f, 1, 2.5f},
+                                                                    {0.45f, -1, 2.5f}},
+                                                                   {0, 1, 2, 3, 4, 5, 3, 5, 6});
             break;
         case Obstacles::CapsuleAhead: capsuleAt(2.0f); break;  // near side at z = 1.7
     }
@@ -116,14 +120,14 @@ TEST_P(PlayerMotorObstacleTest, WhatItTouchesAtTheStartDoesNotStopIt) {
     EXPECT_LT(z, GetParam().maxZ);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PlayerMotorObstacleTest,
-    ::testing::Values(ObstacleCase{"TouchedCapsule", Obstacles::TouchingCapsule, 7.5f, 8.5f},
-                      ObstacleCase{"WallBeyondATouchedCapsule", Obstacles::TouchingCapsuleThenWall, 1.9f, 2.0f},
-                      ObstacleCase{"ConcaveMeshTouchedBesideCrossingAhead", Obstacles::ConcaveMeshTouchedThenAcross,
-                                   1.9f, 2.0f},
-                      ObstacleCase{"CapsuleNotYetTouched", Obstacles::CapsuleAhead, 1.1f, 1.2f}),
-    [](const ::testing::TestParamInfo<ObstacleCase>& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, PlayerMotorObstacleTest,
+                         ::testing::Values(ObstacleCase{"TouchedCapsule", Obstacles::TouchingCapsule, 7.5f, 8.5f},
+                                           ObstacleCase{"WallBeyondATouchedCapsule", Obstacles::TouchingCapsuleThenWall,
+                                                        1.9f, 2.0f},
+                                           ObstacleCase{"ConcaveMeshTouchedBesideCrossingAhead",
+                                                        Obstacles::ConcaveMeshTouchedThenAcross, 1.9f, 2.0f},
+                                           ObstacleCase{"CapsuleNotYetTouched", Obstacles::CapsuleAhead, 1.1f, 1.2f}),
+                         [](const ::testing::TestParamInfo<ObstacleCase>& p) { return std::string(p.param.what); });
 
 TEST_F(PlayerMotorTest, LeanMovesTheLeanObjectSideways) {
     w.frames(1);

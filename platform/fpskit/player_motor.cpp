@@ -125,10 +125,10 @@ bool PlayerMotor::mayBlock(Physics& physics, const SphereCastQuery& sweep) {
                            .triggers = sweep.triggers},
                           alongPath_);
     if (alongPath_.empty()) return false;
-    // A concave mesh is skipped triangle by triangle: one touching at the start does not
-    // keep another from stopping the body.
+    // A concave mesh touches where one of its triangles does, yet another of them can
+    // still stop the body: the sweep decides.
     for (const Collider* c : alongPath_)
-        if (const auto* mesh = dynamic_cast<const MeshCollider*>(c); mesh && !mesh->convex()) return true;
+        if (c->kind() == Collider::Kind::Mesh && !static_cast<const MeshCollider*>(c)->convex()) return true;
     physics.overlapSphere(
         {.center = sweep.origin, .radius = sweep.radius, .mask = sweep.mask, .triggers = sweep.triggers}, atStart_);
     return !std::ranges::all_of(alongPath_,

@@ -392,16 +392,37 @@ void BM_SphereCast_Bare(benchmark::State& state) {
 }
 BENCHMARK(BM_SphereCast_Bare)->Unit(benchmark::kMicrosecond);
 
+// Every object a ray crosses, into a vector kept from ray to ray, nearest first: what
+// the API's all-hits ray does (Bullet's own all-hits callback grows four arrays a ray).
+struct AllHits final : btCollisionWorld::RayResultCallback {
+    struct Hit {
+        const btCollisionObject* object;
+        float fraction;
+        btVector3 normal;
+    };
+    std::vector<Hit> hits;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+        m_collisionObject = r.m_collisionObject;
+        hits.push_back({r.m_collisionObject, r.m_hitFraction, r.m_hitNormalLocal});
+        return m_closestHitFraction;
+    }
+};
+
 void BM_RaycastAll_Bare(benchmark::State& state) {
     BareLevel level;
     const auto list = rays();
+    AllHits cb;
     std::size_t total = 0;
     for (auto _ : state)
         for (const Ray& r : list) {
             const btVector3 from = bt(r.origin), to = bt(r.origin + r.direction * 60.0f);
-            btCollisionWorld::AllHitsRayResultCallback cb(from, to);
+            cb.hits.clear();
+            cb.m_closestHitFraction = 1;
+            cb.m_collisionObject = nullptr;
             level.world.rayTest(from, to, cb);
-            total += static_cast<std::size_t>(cb.m_collisionObjects.size());
+            std::sort(cb.hits.begin(), cb.hits.end(),
+                      [](const AllHits::Hit& x, const AllHits::Hit& y) { return x.fraction < y.fraction; });
+            total += cb.hits.size();
         }
     countPerIteration(state, "hits", static_cast<double>(total));
     state.SetItemsProcessed(state.iterations() * kCasts);

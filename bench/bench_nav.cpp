@@ -254,14 +254,8 @@ float remaining(const dtCrowdAgent& ag, const BareAgent& a) {
     return total;
 }
 
-void BM_CrowdUpdate_Bare(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    dtNavMesh* mesh = bareBake();
-    dtNavMeshQuery* query = dtAllocNavMeshQuery();
-    query->init(mesh, 4096);
-    dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(crowdCapacity(n), 0.5f, mesh);
-    // The API's low-quality avoidance.
+// The API's low-quality avoidance.
+dtObstacleAvoidanceParams lowQualityAvoidance() {
     dtObstacleAvoidanceParams low{};
     low.velBias = 0.4f;
     low.weightDesVel = 2.0f;
@@ -273,6 +267,55 @@ void BM_CrowdUpdate_Bare(benchmark::State& state) {
     low.adaptiveDivs = 5;
     low.adaptiveRings = 2;
     low.adaptiveDepth = 1;
+    return low;
+}
+
+// The API's agent: radius 0.5, height 2, its query and optimisation ranges.
+dtCrowdAgentParams apiAgentParams() {
+    dtCrowdAgentParams ap{};
+    ap.radius = 0.5f;
+    ap.height = 2;
+    ap.maxAcceleration = 60;
+    ap.maxSpeed = 3.5f;
+    ap.collisionQueryRange = 0.5f * 8;
+    ap.pathOptimizationRange = 0.5f * 30;
+    ap.separationWeight = 1;
+    ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION |
+                     DT_CROWD_OBSTACLE_AVOIDANCE;
+    ap.obstacleAvoidanceType = 0;
+    return ap;
+}
+
+// The API's separation, faded from two query ranges of the destination to one.
+void fadeSeparation(dtCrowd& crowd, const BareAgent& a) {
+    dtCrowdAgent* ag = crowd.getEditableAgent(a.id);
+    const bool going = a.path != BareAgent::Path::None && !a.arrived;
+    const float range = ag->params.collisionQueryRange;
+    ag->params.separationWeight =
+        going ? std::clamp((dtVdist2D(a.target, ag->npos) - range) / range, 0.0f, 1.0f) : 1.0f;
+}
+
+// The path state, and arrival, as the API works them out after the update.
+void followUp(dtCrowd& crowd, BareAgent& a) {
+    const dtCrowdAgent* ag = crowd.getAgent(a.id);
+    if (a.path == BareAgent::Path::Requesting || a.path == BareAgent::Path::Valid) {
+        if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) a.path = BareAgent::Path::Valid;
+        else if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) a.path = BareAgent::Path::Failed;
+    }
+    if (a.hasPath() && remaining(*ag, a) <= kArrival) {
+        a.arrived = true;
+        crowd.resetMoveTarget(a.id);
+    }
+}
+
+void BM_CrowdUpdate_Bare(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    dtNavMesh* mesh = bareBake();
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    query->init(mesh, 4096);
+    dtCrowd* crowd = dtAllocCrowd();
+    crowd->init(crowdCapacity(n), 0.5f, mesh);
+    const dtObstacleAvoidanceParams low = lowQualityAvoidance();
     crowd->setObstacleAvoidanceParams(0, &low);
     dtQueryFilter filter;
     const float ext[3] = {3, 4, 3};
@@ -287,18 +330,7 @@ void BM_CrowdUpdate_Bare(benchmark::State& state) {
     };
     std::vector<BareAgent> agents;
     for (const Vec3& s : startPoints(n)) {
-        // The API's agent: radius 0.5, height 2, its query and optimisation ranges.
-        dtCrowdAgentParams ap{};
-        ap.radius = 0.5f;
-        ap.height = 2;
-        ap.maxAcceleration = 60;
-        ap.maxSpeed = 3.5f;
-        ap.collisionQueryRange = 0.5f * 8;
-        ap.pathOptimizationRange = 0.5f * 30;
-        ap.separationWeight = 1;
-        ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_SEPARATION | DT_CROWD_OBSTACLE_AVOIDANCE;
-        ap.obstacleAvoidanceType = 0;
+        const dtCrowdAgentParams ap = apiAgentParams();
         dtPolyRef ref = 0;
         float pt[3];
         const float half[3] = {0.5f, 1, 0.5f};
@@ -313,28 +345,12 @@ void BM_CrowdUpdate_Bare(benchmark::State& state) {
     std::uniform_real_distribution<float> pos(-kHalf + 2, kHalf - 2);
     std::vector<bool> had(agents.size(), false);
     for (auto _ : state) {
-        // The API's separation, faded from two query ranges of the destination to one.
-        for (const BareAgent& a : agents) {
-            dtCrowdAgent* ag = crowd->getEditableAgent(a.id);
-            const bool going = a.path != BareAgent::Path::None && !a.arrived;
-            const float range = ag->params.collisionQueryRange;
-            ag->params.separationWeight =
-                going ? std::clamp((dtVdist2D(a.target, ag->npos) - range) / range, 0.0f, 1.0f) : 1.0f;
-        }
+        for (const BareAgent& a : agents) fadeSeparation(*crowd, a);
         crowd->update(kFrame, nullptr);
         state.PauseTiming();
         for (std::size_t i = 0; i < agents.size(); ++i) {
             BareAgent& a = agents[i];
-            const dtCrowdAgent* ag = crowd->getAgent(a.id);
-            // The path state, and arrival, as the API works them out after the update.
-            if (a.path == BareAgent::Path::Requesting || a.path == BareAgent::Path::Valid) {
-                if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) a.path = BareAgent::Path::Valid;
-                else if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) a.path = BareAgent::Path::Failed;
-            }
-            if (a.hasPath() && remaining(*ag, a) <= kArrival) {
-                a.arrived = true;
-                crowd->resetMoveTarget(a.id);
-            }
+            followUp(*crowd, a);
             if (a.pathPending()) continue;
             if (a.hasPath()) {
                 had[i] = true;

@@ -86,7 +86,10 @@ Vec3 moverOffset(int crate, long frame) {
     return {0.5f * std::sin(0.1f * static_cast<float>(frame) + static_cast<float>(crate)), 0, 0};
 }
 
-// The step scene: a floor and n balls rolling on it, 900 a layer (30 x 30).
+// The step scene: a floor and n balls rolling on it, 900 a layer (30 x 30). With one
+// layer both sides end in the same state (meanX); a second layer drops balls on the
+// first, and from about the hundredth step the solver's rounding parts the two (the
+// contacts come in another order), so meanX differs by a few per cent there.
 constexpr int kStepFrames = 300;
 constexpr float kBallAngularDrag = 0.05f;  // the API's default angular drag
 Vec3 ballStart(int i) {
@@ -138,7 +141,7 @@ void BM_StepBodies_Api(benchmark::State& state) {
     state.counters["meanX"] = x / n;
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_StepBodies_Api)->Arg(1000)->Iterations(kStepFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepBodies_Api)->Arg(900)->Arg(1000)->Iterations(kStepFrames)->Unit(benchmark::kMillisecond);
 
 void BM_Raycast_Api(benchmark::State& state) {
     auto engine = levelEngine();
@@ -271,7 +274,10 @@ struct BareWorld {
             body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             body->setActivationState(DISABLE_DEACTIVATION);
         }
-        world.addRigidBody(raw);
+        // Bullet files a kinematic body with the static ones, which never pair with it;
+        // the API pairs everything but static with static.
+        const int group = mass == 0 ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::DefaultFilter;
+        world.addRigidBody(raw, group, btBroadphaseProxy::AllFilter);
         objects.push_back(std::move(body));
         return raw;
     }
@@ -327,7 +333,7 @@ void BM_StepBodies_Bare(benchmark::State& state) {
     state.counters["meanX"] = x / n;
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_StepBodies_Bare)->Arg(1000)->Iterations(kStepFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepBodies_Bare)->Arg(900)->Arg(1000)->Iterations(kStepFrames)->Unit(benchmark::kMillisecond);
 
 void BM_Raycast_Bare(benchmark::State& state) {
     BareLevel level;

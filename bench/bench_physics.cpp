@@ -2,8 +2,9 @@
 // (the API's overhead is the ratio of each pair): stepping many bodies, ray and sphere
 // casts and overlap spheres against one level, and a frame of a level where some
 // colliders move (the API pays its transform sync there). Both sides build the same
-// shapes with the same margins; the counters (hits, found, mean position) show that
-// both did the same work.
+// shapes with the same margins and casts the same rays (the same unit directions, to
+// the last bit); the counters (hits, their summed distances, overlaps found, the mean
+// position after the step) show that both did the same work.
 //
 // The bare-Bullet cases need Bullet's headers on the include path (the bench target
 // linked with duskfall::bullet, or -isystem /usr/include/bullet); without them only
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -88,8 +90,8 @@ Vec3 moverOffset(int crate, long frame) {
 
 // The step scene: a floor and n balls rolling on it, 900 a layer (30 x 30). With one
 // layer both sides end in the same state (meanX); a second layer drops balls on the
-// first, and from about the hundredth step the solver's rounding parts the two (the
-// contacts come in another order), so meanX differs by a few per cent there.
+// first, where the two agree to the bit for about a hundred steps and then part by a
+// last-bit difference that the stacked contacts grow: meanX differs by a few per cent.
 constexpr int kStepFrames = 300;
 constexpr float kBallAngularDrag = 0.05f;  // the API's default angular drag
 Vec3 ballStart(int i) {
@@ -148,10 +150,15 @@ void BM_Raycast_Api(benchmark::State& state) {
     Physics& physics = engine->module<Physics>();
     const auto list = rays();
     long hits = 0;
+    double distance = 0;
     for (auto _ : state)
         for (const Ray& r : list)
-            hits += physics.raycast({.origin = r.origin, .direction = r.direction, .maxDistance = 60}).has_value();
+            if (const auto hit = physics.raycast({.origin = r.origin, .direction = r.direction, .maxDistance = 60})) {
+                ++hits;
+                distance += hit->distance;
+            }
     countPerIteration(state, "hits", static_cast<double>(hits));
+    countPerIteration(state, "distance", distance);
     state.SetItemsProcessed(state.iterations() * kCasts);
 }
 BENCHMARK(BM_Raycast_Api)->Unit(benchmark::kMicrosecond);
@@ -161,12 +168,16 @@ void BM_SphereCast_Api(benchmark::State& state) {
     Physics& physics = engine->module<Physics>();
     const auto list = rays();
     long hits = 0;
+    double distance = 0;
     for (auto _ : state)
         for (const Ray& r : list)
-            hits +=
-                physics.sphereCast({.origin = r.origin, .radius = 0.3f, .direction = r.direction, .maxDistance = 60})
-                    .has_value();
+            if (const auto hit = physics.sphereCast(
+                    {.origin = r.origin, .radius = 0.3f, .direction = r.direction, .maxDistance = 60})) {
+                ++hits;
+                distance += hit->distance;
+            }
     countPerIteration(state, "hits", static_cast<double>(hits));
+    countPerIteration(state, "distance", distance);
     state.SetItemsProcessed(state.iterations() * kCasts);
 }
 BENCHMARK(BM_SphereCast_Api)->Unit(benchmark::kMicrosecond);
@@ -302,11 +313,14 @@ struct BareLevel : BareWorld {
         // its colliders at their place and leaves their leaves tight.
     }
 
-    bool raycast(const Ray& r) {
-        const btVector3 from = bt(r.origin), to = bt(r.origin + r.direction * 60.0f);
+    /// The distance to the nearest hit, or nothing.
+    std::optional<float> raycast(const Ray& r) {
+        // The direction made unit length the way the API does, to the last bit.
+        const btVector3 from = bt(r.origin), to = bt(r.origin + normalizedOrZero(r.direction) * 60.0f);
         btCollisionWorld::ClosestRayResultCallback cb(from, to);
         world.rayTest(from, to, cb);
-        return cb.hasHit();
+        if (!cb.hasHit()) return std::nullopt;
+        return cb.m_closestHitFraction * 60.0f;
     }
 };
 
@@ -339,9 +353,15 @@ void BM_Raycast_Bare(benchmark::State& state) {
     BareLevel level;
     const auto list = rays();
     long hits = 0;
+    double distance = 0;
     for (auto _ : state)
-        for (const Ray& r : list) hits += level.raycast(r);
+        for (const Ray& r : list)
+            if (const auto d = level.raycast(r)) {
+                ++hits;
+                distance += *d;
+            }
     countPerIteration(state, "hits", static_cast<double>(hits));
+    countPerIteration(state, "distance", distance);
     state.SetItemsProcessed(state.iterations() * kCasts);
 }
 BENCHMARK(BM_Raycast_Bare)->Unit(benchmark::kMicrosecond);
@@ -363,8 +383,9 @@ struct SweepSkippingStartOverlaps final : btCollisionWorld::ClosestConvexResultC
     btCollisionObject* probe;
     float length;
 
-    SweepSkippingStartOverlaps(btCollisionWorld& w, btCollisionObject& p, const btVector3& from, const btVector3& to)
-        : ClosestConvexResultCallback(from, to), world(&w), probe(&p), length((to - from).length()) {}
+    SweepSkippingStartOverlaps(btCollisionWorld& w, btCollisionObject& p, const btVector3& from, const btVector3& to,
+                               float sweptLength)
+        : ClosestConvexResultCallback(from, to), world(&w), probe(&p), length(sweptLength) {}
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction * length <= 1e-3f) {
@@ -384,16 +405,21 @@ void BM_SphereCast_Bare(benchmark::State& state) {
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
     long hits = 0;
+    double distance = 0;
     for (auto _ : state)
         for (const Ray& r : list) {
             // Swept one radius further, as the API does, and hits past the distance dropped.
-            const btVector3 from = bt(r.origin), to = bt(r.origin + r.direction * (kMax + kRadius));
+            const btVector3 from = bt(r.origin), to = bt(r.origin + normalizedOrZero(r.direction) * (kMax + kRadius));
             probe.setWorldTransform(at(r.origin));
-            SweepSkippingStartOverlaps cb(level.world, probe, from, to);
+            SweepSkippingStartOverlaps cb(level.world, probe, from, to, kMax + kRadius);
             level.world.convexSweepTest(&sphere, at(r.origin), btTransform(btQuaternion::getIdentity(), to), cb, 0);
-            hits += cb.hasHit() && cb.m_closestHitFraction * cb.length <= kMax;
+            const float d = cb.m_closestHitFraction * cb.length;
+            if (!cb.hasHit() || d > kMax) continue;
+            ++hits;
+            distance += d;
         }
     countPerIteration(state, "hits", static_cast<double>(hits));
+    countPerIteration(state, "distance", distance);
     state.SetItemsProcessed(state.iterations() * kCasts);
 }
 BENCHMARK(BM_SphereCast_Bare)->Unit(benchmark::kMicrosecond);
@@ -421,7 +447,7 @@ void BM_RaycastAll_Bare(benchmark::State& state) {
     std::size_t total = 0;
     for (auto _ : state)
         for (const Ray& r : list) {
-            const btVector3 from = bt(r.origin), to = bt(r.origin + r.direction * 60.0f);
+            const btVector3 from = bt(r.origin), to = bt(r.origin + normalizedOrZero(r.direction) * 60.0f);
             cb.hits.clear();
             cb.m_closestHitFraction = 1;
             cb.m_collisionObject = nullptr;
@@ -480,7 +506,7 @@ void BM_MovingLevelFrame_Bare(benchmark::State& state) {
             level.movers[m].first->setWorldTransform(
                 at(level.movers[m].second + moverOffset(static_cast<int>(m), frame)));
         level.world.stepSimulation(kFrameStep, 0, kFrameStep);
-        for (int c = 0; c < kFrameCasts; ++c) hits += level.raycast(list[static_cast<std::size_t>(c)]);
+        for (int c = 0; c < kFrameCasts; ++c) hits += level.raycast(list[static_cast<std::size_t>(c)]).has_value();
     }
     state.counters["movers"] = static_cast<double>(level.movers.size());
     countPerIteration(state, "hits", static_cast<double>(hits));

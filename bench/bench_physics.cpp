@@ -2,7 +2,7 @@
 // (the API's overhead is the ratio of each pair): stepping many bodies, ray and sphere
 // casts and overlap spheres against one level, and a frame of a level where some
 // colliders move (the API pays its transform sync there). Both sides build the same
-// shapes with the same margins and casts the same rays (the same unit directions, to
+// shapes with the same margins and cast the same rays (the same unit directions, to
 // the last bit); the counters (hits, their summed distances, overlaps found, the mean
 // position after the step) show that both did the same work.
 //

@@ -138,24 +138,8 @@ void BM_CrowdUpdate_Api(benchmark::State& state) {
 BENCHMARK(BM_CrowdUpdate_Api)->Arg(100)->Arg(1000)->Iterations(kCrowdFrames)->Unit(benchmark::kMicrosecond);
 
 #ifdef DUSKFALL_BENCH_BARE_DETOUR
-// The same bake as the Navigation module's, straight on Recast and Detour.
-dtNavMesh* bareBake() {
-    std::vector<float> verts;
-    std::vector<int> tris;
-    for (const LevelBox& b : levelBoxes()) {
-        const int base = static_cast<int>(verts.size() / 3);
-        for (int i = 0; i < 8; ++i) {
-            verts.push_back(b.at.x + ((i & 1) ? 0.5f : -0.5f) * b.size.x);
-            verts.push_back(b.at.y + ((i & 2) ? 0.5f : -0.5f) * b.size.y);
-            verts.push_back(b.at.z + ((i & 4) ? 0.5f : -0.5f) * b.size.z);
-        }
-        // The top face, wound so that its normal points up; the sides only block.
-        const int faces[][3] = {{2, 6, 7}, {2, 7, 3}, {0, 1, 5}, {0, 5, 4}, {0, 2, 3}, {0, 3, 1},
-                                {4, 5, 7}, {4, 7, 6}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
-        for (const auto& f : faces) tris.insert(tris.end(), {base + f[0], base + f[1], base + f[2]});
-    }
-    const int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
-    rcContext ctx(false);
+// The Navigation module's settings for the bare bake, over the level's bounds.
+rcConfig bareConfig(const std::vector<float>& verts, int nv) {
     rcConfig cfg{};
     rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
     cfg.cs = 0.1f;
@@ -177,6 +161,28 @@ dtNavMesh* bareBake() {
     cfg.detailSampleDist = 0.6f;
     cfg.detailSampleMaxError = 0.02f;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    return cfg;
+}
+
+// The same bake as the Navigation module's, straight on Recast and Detour.
+dtNavMesh* bareBake() {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    for (const LevelBox& b : levelBoxes()) {
+        const int base = static_cast<int>(verts.size() / 3);
+        for (int i = 0; i < 8; ++i) {
+            verts.push_back(b.at.x + ((i & 1) ? 0.5f : -0.5f) * b.size.x);
+            verts.push_back(b.at.y + ((i & 2) ? 0.5f : -0.5f) * b.size.y);
+            verts.push_back(b.at.z + ((i & 4) ? 0.5f : -0.5f) * b.size.z);
+        }
+        // The top face, wound so that its normal points up; the sides only block.
+        const int faces[][3] = {{2, 6, 7}, {2, 7, 3}, {0, 1, 5}, {0, 5, 4}, {0, 2, 3}, {0, 3, 1},
+                                {4, 5, 7}, {4, 7, 6}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+        for (const auto& f : faces) tris.insert(tris.end(), {base + f[0], base + f[1], base + f[2]});
+    }
+    const int nv = static_cast<int>(verts.size() / 3), nt = static_cast<int>(tris.size() / 3);
+    rcContext ctx(false);
+    const rcConfig cfg = bareConfig(verts, nv);
     rcHeightfield* hf = rcAllocHeightfield();
     rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
     std::vector<unsigned char> areas(static_cast<std::size_t>(nt), 0);

@@ -4,8 +4,10 @@
 // simulated second costs 60 iterations; both sides run the same number of frames, with
 // crowds of the same capacity and agents of the same settings, and give an agent a new
 // target on the same condition (no path and none pending). The counters (paths
-// requested, arrivals) show both did the same work. The bare side also fades the
-// separation near the destination as the API's steering does.
+// requested, arrivals) show both did the same work. The bare side also steers as the
+// API does: the separation fades near the destination, the neighbour range follows the
+// speed (the shortest while held up on the way), avoidance is sampled on the way only,
+// and parameters go to the crowd only when they change.
 //
 // The bare-Detour case needs Recast's headers on the include path (the bench target
 // linked with duskfall::recast, or -isystem /usr/include/recastnavigation); without
@@ -237,14 +239,17 @@ dtNavMesh* bareBake() {
     return mesh;
 }
 
-// An agent's path state as the API keeps it: asked for, followed, or arrived.
+// An agent's path state as the API keeps it: asked for, followed, or arrived; and
+// whether it is held up, far below its speed on its way.
 struct BareAgent {
     int id = -1;
     enum class Path { None, Requesting, Valid, Failed } path = Path::None;
     bool arrived = false;
+    bool heldUp = false;
     float target[3] = {};
     bool hasPath() const { return path == Path::Valid && !arrived; }
     bool pathPending() const { return path == Path::Requesting; }
+    bool onItsWay() const { return (path == Path::Requesting || path == Path::Valid) && !arrived; }
 };
 
 // The way left along the agent's corners, and straight on to the target past them.
@@ -276,42 +281,78 @@ dtObstacleAvoidanceParams lowQualityAvoidance() {
     return low;
 }
 
-// The API's agent: radius 0.5, height 2, its query and optimisation ranges.
-dtCrowdAgentParams apiAgentParams() {
+// The API's agent: radius 0.5, height 2, speed 3.5, its optimisation range, and its
+// steering by need: the neighbour range two radii plus a second at its top speed (no
+// speed while held up on its way), within 3 to 8 radii; avoidance only on its way.
+dtCrowdAgentParams apiAgentParams(const BareAgent& a) {
     dtCrowdAgentParams ap{};
     ap.radius = 0.5f;
     ap.height = 2;
     ap.maxAcceleration = 60;
     ap.maxSpeed = 3.5f;
-    ap.collisionQueryRange = 0.5f * 8;
+    const float speed = a.onItsWay() && a.heldUp ? 0.0f : ap.maxSpeed;
+    ap.collisionQueryRange = std::clamp(2 * ap.radius + speed * 1.0f, 3 * ap.radius, 8 * ap.radius);
     ap.pathOptimizationRange = 0.5f * 30;
     ap.separationWeight = 1;
-    ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION |
-                     DT_CROWD_OBSTACLE_AVOIDANCE;
+    ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+    if (a.onItsWay() && ap.maxSpeed > 0) ap.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     ap.obstacleAvoidanceType = 0;
     return ap;
 }
 
-// The API's separation, faded from two query ranges of the destination to one.
+// Gives the crowd the agent's parameters, as the API does only when they steer
+// otherwise than the ones it has (the separation weight is faded every frame).
+void sendParams(dtCrowd& crowd, const BareAgent& a) {
+    const dtCrowdAgentParams ap = apiAgentParams(a);
+    const dtCrowdAgentParams& now = crowd.getAgent(a.id)->params;
+    if (now.radius == ap.radius && now.height == ap.height && now.maxAcceleration == ap.maxAcceleration &&
+        now.maxSpeed == ap.maxSpeed && now.collisionQueryRange == ap.collisionQueryRange &&
+        now.pathOptimizationRange == ap.pathOptimizationRange && now.updateFlags == ap.updateFlags &&
+        now.obstacleAvoidanceType == ap.obstacleAvoidanceType && now.queryFilterType == ap.queryFilterType)
+        return;
+    crowd.updateAgentParameters(a.id, &ap);
+}
+
+// The API's separation, faded from two widest query ranges (8 radii) of the
+// destination to one.
 void fadeSeparation(dtCrowd& crowd, const BareAgent& a) {
     dtCrowdAgent* ag = crowd.getEditableAgent(a.id);
     const bool going = a.path != BareAgent::Path::None && !a.arrived;
-    const float range = ag->params.collisionQueryRange;
+    const float range = ag->params.radius * 8;
     ag->params.separationWeight =
         going ? std::clamp((dtVdist2D(a.target, ag->npos) - range) / range, 0.0f, 1.0f) : 1.0f;
 }
 
-// The path state, and arrival, as the API works them out after the update.
+// Held up: on its way (with a speed) below a quarter of its top speed, and free
+// again only above half of it.
+void noteHeldUp(dtCrowd& crowd, BareAgent& a) {
+    const dtCrowdAgent* ag = crowd.getAgent(a.id);
+    const float speed = std::sqrt(ag->vel[0] * ag->vel[0] + ag->vel[2] * ag->vel[2]);
+    const float maxSpeed = ag->params.maxSpeed;
+    const bool held = a.onItsWay() && maxSpeed > 0 && speed < (a.heldUp ? 0.5f : 0.25f) * maxSpeed;
+    if (held == a.heldUp) return;
+    a.heldUp = held;
+    sendParams(crowd, a);
+}
+
+// The path state, arrival and being held up, as the API works them out after the
+// update, with the parameters they change.
 void followUp(dtCrowd& crowd, BareAgent& a) {
     const dtCrowdAgent* ag = crowd.getAgent(a.id);
     if (a.path == BareAgent::Path::Requesting || a.path == BareAgent::Path::Valid) {
-        if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) a.path = BareAgent::Path::Valid;
-        else if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) a.path = BareAgent::Path::Failed;
+        if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+            a.path = BareAgent::Path::Valid;
+        } else if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+            a.path = BareAgent::Path::Failed;
+            sendParams(crowd, a);
+        }
     }
     if (a.hasPath() && remaining(*ag, a) <= kArrival) {
         a.arrived = true;
         crowd.resetMoveTarget(a.id);
+        sendParams(crowd, a);
     }
+    noteHeldUp(crowd, a);
 }
 
 void BM_CrowdUpdate_Bare(benchmark::State& state) {
@@ -320,7 +361,7 @@ void BM_CrowdUpdate_Bare(benchmark::State& state) {
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     query->init(mesh, 4096);
     dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(crowdCapacity(n), 0.5f, mesh);
+    crowd->init(crowdCapacity(n), 2 * 0.5f, mesh);  // grid cells as the API's: twice the radius
     const dtObstacleAvoidanceParams low = lowQualityAvoidance();
     crowd->setObstacleAvoidanceParams(0, &low);
     dtQueryFilter filter;
@@ -332,17 +373,18 @@ void BM_CrowdUpdate_Bare(benchmark::State& state) {
         if (!ref || !crowd->requestMoveTarget(a.id, ref, a.target)) return;
         a.path = BareAgent::Path::Requesting;
         a.arrived = false;
+        sendParams(*crowd, a);
         ++requests;
     };
     std::vector<BareAgent> agents;
     for (const Vec3& s : startPoints(n)) {
-        const dtCrowdAgentParams ap = apiAgentParams();
         dtPolyRef ref = 0;
         float pt[3];
         const float half[3] = {0.5f, 1, 0.5f};
         query->findNearestPoly(&s.x, half, &filter, &ref, pt);
         if (!ref) continue;
         BareAgent a;
+        const dtCrowdAgentParams ap = apiAgentParams(a);  // standing
         a.id = crowd->addAgent(pt, &ap);
         request(a, -s);
         agents.push_back(a);

@@ -55,7 +55,7 @@ TEST_F(CliTest, UntilSecondsRunsToThatTimePastAnHourAndTheSummarySaysHowFast) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.until);
-        const RunResult r = run(std::string("sim --memory --scene Demo --quiet --until ") + c.until);
+        const RunResult r = cli(std::string("sim --memory --scene Demo --quiet --until ") + c.until);
         ASSERT_EQ(r.code, 0) << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
         EXPECT_NE(r.out.find(std::string("stopped by ") + (c.until[0] == 's' ? "until" : "seconds")), std::string::npos)

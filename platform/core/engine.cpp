@@ -157,6 +157,7 @@ Scene& Engine::createScene(std::string name, int buildIndex) {
     scene->buildIndex = buildIndex;
     scene->loading = true;
     Scene& ref = *scene;
+    structureChanged();
     scenes_.push_back(std::move(scene));
     return ref;
 }
@@ -171,6 +172,7 @@ void Engine::finishSceneLoad(Scene& scene) {
 }
 
 void Engine::setActiveScene(Scene& scene) {
+    structureChanged();
     activeScene_ = &scene;
     time_.sceneLoadTime_ = time_.time_;
 }
@@ -189,11 +191,13 @@ void Engine::unloadScene(Scene& scene) {
     if (keptScene_ == &scene) keptScene_ = nullptr;
     collectGarbage();
     std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
+    structureChanged();
 }
 
 GameObject* Engine::createObjectIn(Scene& scene, std::string name, GameObject* parent, bool asTemplate) {
     auto owned = std::make_unique<GameObject>(*this, std::move(name));
     GameObject* o = owned.get();
+    structureChanged();
     o->id_ = nextId();
     objects_[o->id_] = std::move(owned);
     if (parent) {
@@ -215,11 +219,13 @@ GameObject* Engine::createObject(std::string name, GameObject* parent) {
 }
 
 void Engine::attachRoot(GameObject& o, Scene& scene) {
+    structureChanged();
     o.scene_ = &scene;
     (o.template_ ? scene.templates : scene.roots).push_back(&o);
 }
 
 void Engine::detach(GameObject& o) {
+    structureChanged();
     if (o.parent_) {
         auto& siblings = o.parent_->children_;
         siblings.erase(std::find(siblings.begin(), siblings.end(), &o));
@@ -247,6 +253,8 @@ void Engine::reparent(GameObject& o, GameObject* newParent, bool worldPositionSt
     } else if (scene) {
         attachRoot(o, *scene);
     }
+    // The world pose moves with the new parent unless it stays.
+    o.transform_.touch();
     if (worldPositionStays) {
         o.transform_.setPosition(position);
         o.transform_.setRotation(rotation);
@@ -365,10 +373,12 @@ void Engine::destroy(Component* c, double delay) {
         return;
     }
     c->destroying_ = true;
+    structureChanged();
     destroyQueue_.emplace_back(c);
 }
 
 void Engine::markDestroying(GameObject& o) {
+    structureChanged();
     o.destroying_ = true;
     for (auto& c : o.components_) c->destroying_ = true;
     for (GameObject* child : o.children_) markDestroying(*child);
@@ -444,6 +454,8 @@ void Engine::releaseObject(GameObject& o) {
     }
     o.life_.reset();
     o.transform_.life_.reset();
+    if (o.transform_.moved_) movedReleased_ = true;
+    structureChanged();
     auto it = objects_.find(o.id_);
     if (it != objects_.end()) {
         deadObjects_.push_back(std::move(it->second));
@@ -469,6 +481,7 @@ void Engine::destroyComponentNow(Component& c) {
 }
 
 void Engine::releaseComponent(std::unique_ptr<Component> c) {
+    structureChanged();
     c->released_ = true;
     c->life_.reset();
     deadComponents_.push_back(std::move(c));
@@ -476,6 +489,10 @@ void Engine::releaseComponent(std::unique_ptr<Component> c) {
 
 void Engine::collectGarbage() {
     sweepDestroyedRoots();  // before the objects the lists still name are freed
+    if (movedReleased_) {
+        std::erase_if(movedTransforms_, [](const Transform* t) { return !t->life_; });
+        movedReleased_ = false;
+    }
     if (deadObjects_.empty() && deadComponents_.empty()) return;
     std::erase_if(components_, [](Component* c) { return c->released_; });
     std::erase_if(invokes_, [](const Invoke& i) { return !i.target; });
@@ -487,20 +504,12 @@ void Engine::collectGarbage() {
 // Finding
 
 void Engine::forEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive) const {
-    auto walk = [&](auto& self, GameObject& o) -> void {
-        if (o.destroying_) return;
-        if (!includeInactive && !o.activeInHierarchy_) return;
-        visit(o);
-        for (std::size_t i = 0; i < o.children_.size(); ++i) self(self, *o.children_[i]);
-    };
-    auto visitScene = [&](const Scene& s) {
-        for (std::size_t i = 0; i < s.roots.size(); ++i) walk(walk, *s.roots[i]);
-    };
-    // The active scene first, then the others (objects kept across loads last).
-    if (activeScene_) visitScene(*activeScene_);
-    for (const auto& s : scenes_)
-        if (s.get() != activeScene_ && !s->kept) visitScene(*s);
-    if (keptScene_ && keptScene_ != activeScene_) visitScene(*keptScene_);
+    findObject(
+        [&](GameObject& o) {
+            visit(o);
+            return false;
+        },
+        includeInactive);
 }
 
 GameObject* Engine::findIn(std::string_view nameOrPath, bool includeInactive) const {
@@ -523,26 +532,30 @@ GameObject* Engine::findIn(std::string_view nameOrPath, bool includeInactive) co
             if (!found && s.get() != activeScene_) tryScene(*s);
         return found;
     }
-    GameObject* found = nullptr;
-    forEachObject(
-        [&](GameObject& o) {
-            if (!found && o.name() == nameOrPath) found = &o;
-        },
-        includeInactive);
-    return found;
+    return findObject([&](const GameObject& o) { return o.name() == nameOrPath; }, includeInactive);
 }
 
 GameObject* Engine::find(std::string_view nameOrPath) const { return findIn(nameOrPath, false); }
 GameObject* Engine::findIncludingInactive(std::string_view nameOrPath) const { return findIn(nameOrPath, true); }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    forEachObject(
-        [&](GameObject& o) {
-            if (!found && o.tag() == tag) found = &o;
-        },
-        false);
-    return found;
+    return findObject([&](const GameObject& o) { return o.tag() == tag; }, false);
+}
+
+GameObject* Engine::cachedFind(std::string_view nameOrPath) const {
+    auto it = cachedNames_.find(nameOrPath);
+    if (it == cachedNames_.end()) it = cachedNames_.emplace(std::string(nameOrPath), CachedObject{}).first;
+    CachedObject& cached = it->second;
+    if (cached.generation != generation_) {
+        cached.object = find(nameOrPath);
+        cached.generation = generation_;
+    }
+    return cached.object;
+}
+
+void Engine::clearMovedTransforms() {
+    for (Transform* t : movedTransforms_) t->moved_ = false;
+    movedTransforms_.clear();
 }
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {

@@ -129,6 +129,32 @@ public:
     std::vector<T*> findAll(bool includeInactive = false) const;
     /// Visits every object of every loaded scene, depth first in scene order.
     void forEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive = true) const;
+    /// The same walk, stopping at the first object for which `visit` returns true (returned).
+    template <class F>
+    GameObject* findObject(F&& visit, bool includeInactive) const;
+
+    // Structure. The number moves whenever what the searches above see may have changed:
+    // an object or component added or destroyed, an object switched on or off (in the
+    // hierarchy), renamed, retagged, moved in the tree, a scene made, activated or
+    // unloaded. A result found at one number is still the answer while it stays.
+    std::uint64_t structureGeneration() const { return generation_; }
+    void structureChanged() { ++generation_; }
+    /// findAll<T>, kept until the structure changes: no walk while it stays. The list is
+    /// the engine's; read it before anything that may change the structure.
+    template <class T>
+    const std::vector<T*>& cachedAll(bool includeInactive = false) const;
+    /// findFirst<T>, kept the same way.
+    template <class T>
+    T* cachedFirst(bool includeInactive = false) const;
+    /// find(nameOrPath), kept the same way.
+    GameObject* cachedFind(std::string_view nameOrPath) const;
+
+    /// Transforms written since the last `takeMovedTransforms` (each once, whatever
+    /// was written: a write moves the whole subtree under it). The physics sync reads
+    /// these instead of every collider.
+    const std::vector<Transform*>& movedTransforms() const { return movedTransforms_; }
+    /// Clears the moved flag of each listed transform and the list.
+    void clearMovedTransforms();
 
     // Scenes (the scene manager builds on these).
     Scene* activeScene() const { return activeScene_; }
@@ -193,6 +219,24 @@ public:
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
+    struct CachedList {
+        virtual ~CachedList() = default;
+        std::uint64_t generation = ~std::uint64_t{0};
+    };
+    template <class T>
+    struct CachedListOf final : CachedList {
+        std::vector<T*> items;
+    };
+    struct CachedObject {
+        std::uint64_t generation = ~std::uint64_t{0};
+        GameObject* object = nullptr;
+    };
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    void transformMoved(Transform& t) { movedTransforms_.push_back(&t); }
     struct Invoke;
     struct TimedDestroy;
 
@@ -287,28 +331,84 @@ private:
     std::vector<std::unique_ptr<EngineModule>> modules_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> processState_;
     std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> fallbackClasses_;
+    std::uint64_t generation_ = 0;
+    // The kept search results, [includeInactive] by type, and by name.
+    mutable std::unordered_map<std::type_index, std::unique_ptr<CachedList>> cachedLists_[2];
+    mutable std::unordered_map<std::string, CachedObject, NameHash, std::equal_to<>> cachedNames_;
+    std::vector<Transform*> movedTransforms_;
+    bool movedReleased_ = false;  // a released transform may still be listed
 };
+
+template <class F>
+GameObject* Engine::findObject(F&& visit, bool includeInactive) const {
+    auto walk = [&](auto& self, GameObject& o) -> GameObject* {
+        if (o.destroying_) return nullptr;
+        if (!includeInactive && !o.activeInHierarchy_) return nullptr;
+        if (visit(o)) return &o;
+        for (std::size_t i = 0; i < o.children_.size(); ++i)
+            if (GameObject* found = self(self, *o.children_[i])) return found;
+        return nullptr;
+    };
+    auto inScene = [&](const Scene& s) -> GameObject* {
+        for (std::size_t i = 0; i < s.roots.size(); ++i)
+            if (GameObject* found = walk(walk, *s.roots[i])) return found;
+        return nullptr;
+    };
+    // The active scene first, then the others (objects kept across loads last).
+    if (activeScene_)
+        if (GameObject* found = inScene(*activeScene_)) return found;
+    for (const auto& s : scenes_)
+        if (s.get() != activeScene_ && !s->kept)
+            if (GameObject* found = inScene(*s)) return found;
+    if (keptScene_ && keptScene_ != activeScene_) return inScene(*keptScene_);
+    return nullptr;
+}
 
 template <class T>
 T* Engine::findFirst(bool includeInactive) const {
     T* found = nullptr;
-    forEachObject(
-        [&](GameObject& o) {
-            if (!found) found = o.getComponent<T>();
-        },
-        includeInactive);
+    findObject([&](GameObject& o) { return (found = o.getComponent<T>()) != nullptr; }, includeInactive);
     return found;
 }
 
 template <class T>
 std::vector<T*> Engine::findAll(bool includeInactive) const {
     std::vector<T*> out;
-    forEachObject(
+    findObject(
         [&](GameObject& o) {
-            for (T* t : o.getComponents<T>()) out.push_back(t);
+            for (const auto& c : o.components_)
+                if (!c->isDestroying())
+                    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            return false;
         },
         includeInactive);
     return out;
+}
+
+template <class T>
+const std::vector<T*>& Engine::cachedAll(bool includeInactive) const {
+    auto& slot = cachedLists_[includeInactive ? 1 : 0][typeid(T)];
+    if (!slot) slot = std::make_unique<CachedListOf<T>>();
+    auto& cache = static_cast<CachedListOf<T>&>(*slot);
+    if (cache.generation != generation_) {
+        cache.items.clear();
+        findObject(
+            [&](GameObject& o) {
+                for (const auto& c : o.components_)
+                    if (!c->isDestroying())
+                        if (auto* t = dynamic_cast<T*>(c.get())) cache.items.push_back(t);
+                return false;
+            },
+            includeInactive);
+        cache.generation = generation_;
+    }
+    return cache.items;
+}
+
+template <class T>
+T* Engine::cachedFirst(bool includeInactive) const {
+    const std::vector<T*>& all = cachedAll<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
 }
 
 template <class M>

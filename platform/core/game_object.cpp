@@ -11,7 +11,20 @@ GameObject::GameObject(Engine& engine, std::string name)
 
 GameObject::~GameObject() = default;
 
-void GameObject::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void GameObject::setName(std::string name) {
+    name_ = std::move(name);
+    engine_->structureChanged();
+}
+
+void GameObject::setTag(std::string tag) {
+    tag_ = std::move(tag);
+    engine_->structureChanged();
+}
+
+void GameObject::setLayer(int layer) {
+    layer_ = std::clamp(layer, 0, 31);
+    transform_.touch();  // the physics sync reads the layer with the pose
+}
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;

@@ -40,6 +40,7 @@ void Engine::setHierarchyActive(GameObject& o, bool active) {
 
 void Engine::markHierarchyActive(GameObject& o, bool active, std::vector<Ref<GameObject>>& changed) {
     o.activeInHierarchy_ = active;
+    structureChanged();
     changed.emplace_back(&o);
     for (GameObject* child : o.children_)
         if (child && computeActiveInHierarchy(*child) != child->activeInHierarchy_)
@@ -75,6 +76,7 @@ void Engine::queueStart(Component& c) {
 }
 
 void Engine::componentAdded(Component& c) {
+    structureChanged();
     components_.push_back(&c);
     if (c.owner_->activeInHierarchy_) activateComponent(c);
 }

@@ -9,6 +9,11 @@ namespace duskfall {
 
 Transform::Transform(GameObject& owner) : owner_(&owner) { life_ = owner.lifeToken(); }
 
+void Transform::markMoved() {
+    moved_ = true;
+    owner_->engine().transformMoved(*this);
+}
+
 Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
 
 Mat4 Transform::localToWorld() const {
@@ -28,6 +33,7 @@ Vec3 Transform::position() const {
 void Transform::setPosition(const Vec3& world) {
     const Transform* p = parent();
     localPosition_ = p ? p->inverseTransformPoint(world) : world;
+    touch();
 }
 
 Quat Transform::rotation() const {
@@ -38,6 +44,7 @@ Quat Transform::rotation() const {
 void Transform::setRotation(const Quat& world) {
     const Transform* p = parent();
     localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    touch();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -55,8 +62,12 @@ void Transform::translate(const Vec3& delta, bool self) {
 
 void Transform::rotate(const Vec3& degrees, bool self) {
     const Quat r = eulerRotation(degrees);
-    if (self) localRotation_ = glm::normalize(localRotation_ * r);
-    else setRotation(r * rotation());
+    if (self) {
+        localRotation_ = glm::normalize(localRotation_ * r);
+        touch();
+    } else {
+        setRotation(r * rotation());
+    }
 }
 
 void Transform::lookAt(const Vec3& worldPoint, const Vec3& worldUp) {
@@ -126,6 +137,7 @@ void Transform::setSiblingIndex(int index) {
     list.erase(std::find(list.begin(), list.end(), owner_));
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, owner_);
+    owner_->engine().structureChanged();
 }
 
 bool Transform::isChildOf(const Transform& ancestor) const {

@@ -3,6 +3,10 @@
 // hierarchy queries engines put on the transform (parent, children, find by path).
 // World values are computed from the parent chain on each call; hierarchies here are
 // shallow, so no cache is kept.
+//
+// Every write marks the transform moved (its subtree moves with it) and lists it in
+// the engine's moved transforms, once, until the list is cleared: the physics sync
+// visits only what moved.
 
 #include <string_view>
 
@@ -21,13 +25,25 @@ public:
 
     // Local values.
     const Vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        touch();
+    }
     const Quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        touch();
+    }
     Vec3 localEulerAngles() const { return duskfall::eulerAngles(localRotation_); }
-    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = eulerRotation(degrees); }
+    void setLocalEulerAngles(const Vec3& degrees) {
+        localRotation_ = eulerRotation(degrees);
+        touch();
+    }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        touch();
+    }
 
     // World values.
     Vec3 position() const;
@@ -75,8 +91,20 @@ public:
     /// Slash-separated names from the root down to this object.
     std::string path() const;
 
+    /// Written (or moved in the tree, or its object's layer changed) since the moved
+    /// list was last cleared; an ancestor's move moves it too without marking it.
+    bool moved() const { return moved_; }
+    /// Marks the transform moved, as a write does.
+    void touch() {
+        if (!moved_) markMoved();
+    }
+
 private:
+    friend class Engine;
+    void markMoved();
+
     GameObject* owner_;
+    bool moved_ = false;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};

@@ -10,7 +10,7 @@
 namespace duskfall {
 
 CameraRig* CameraRig::find(const Engine& engine) {
-    GameObject* camera = engine.find(fpskit_names::mainCamera);
+    GameObject* camera = engine.cachedFind(fpskit_names::mainCamera);
     return camera ? camera->getComponent<CameraRig>() : nullptr;
 }
 

@@ -10,9 +10,8 @@
 namespace duskfall {
 
 void FpsKit::beforeUpdate() {
-    // Mappers are few (one per player rig); a walk over the scene is cheaper than
-    // keeping a registry in step with enabling, copies and scene loads.
-    for (InputMapper* mapper : engine_.findAll<InputMapper>())
+    // The engine keeps the list until objects come, go or switch.
+    for (InputMapper* mapper : engine_.cachedAll<InputMapper>())
         if (mapper->isActiveAndEnabled()) mapper->latch();
 }
 

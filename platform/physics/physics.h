@@ -8,7 +8,8 @@
 //
 // Order: the engine runs `fixedStep` after the components' fixedUpdate, in scaled
 // time. Each step (1) reads the transforms of static colliders, triggers and kinematic
-// bodies and the poses game code gave dynamic bodies, (2) advances the world by the
+// bodies that moved since the last step (the engine lists the transforms written)
+// and the poses game code gave dynamic bodies, (2) advances the world by the
 // engine's fixedDeltaTime, (3) writes dynamic bodies' poses to their transforms,
 // (4) sends trigger enter events. With autoSimulation off, nothing runs until
 // `simulate` is called.
@@ -111,6 +112,8 @@ private:
     void prepareQuery();
     // Backend steps (physics_world.cpp, physics_step.cpp, physics_queries.cpp).
     void resolveStructure();
+    /// The colliders under the transforms moved since the last sync, in join order.
+    void collectMovedColliders();
     void rebuildBodyNow(detail::BodySlot& body);
     void writeBodyPoses();
     void applyDrag(float dt);

@@ -329,10 +329,31 @@ void Physics::rebuildBodyNow(detail::BodySlot& b) {
 // ---------------------------------------------------------------------------------
 // Poses in and out
 
+void Physics::collectMovedColliders() {
+    World& w = *world_;
+    w.moved.clear();
+    auto visit = [&](auto& self, const GameObject& o) -> void {
+        for (const auto& c : o.components())
+            if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->slot_)
+                w.moved.push_back(collider->slot_);
+        for (const GameObject* child : o.children()) self(self, *child);
+    };
+    for (const Transform* t : engine_.movedTransforms())
+        if (t->lifeToken()) visit(visit, t->gameObject());
+    engine_.clearMovedTransforms();
+    // Nested moves find a collider twice; join order keeps the broadphase updates as
+    // they were when every collider was visited.
+    std::sort(w.moved.begin(), w.moved.end(), [](const ColliderSlot* a, const ColliderSlot* b) { return a->id < b->id; });
+    w.moved.erase(std::unique(w.moved.begin(), w.moved.end()), w.moved.end());
+}
+
 void Physics::syncTransforms() {
     resolveStructure();
     World& w = *world_;
-    for (auto& sp : w.colliders) {
+    // Only what moved: a collider whose transforms nobody wrote has the pose, scale
+    // and layer it had at the last sync.
+    collectMovedColliders();
+    for (ColliderSlot* sp : w.moved) {
         ColliderSlot& s = *sp;
         if (s.collider->layer() != s.layer) s.layer = s.collider->layer();
         if (s.collider->transform().lossyScale() != s.builtScale) {

@@ -10,12 +10,12 @@ InputMapper* TouchControlPanel::mapper() const {
     if (InputMapper* m = inputMapper.get()) return m;
     // Headless rigs and test scenes often leave the reference out; one player per
     // level makes the first active mapper the right one.
-    return engine().findFirst<InputMapper>();
+    return engine().cachedFirst<InputMapper>();
 }
 
 InputMapper* TouchControlPanel::mapperFor(const Component& control) {
     if (auto* panel = control.getComponentInParent<TouchControlPanel>()) return panel->mapper();
-    return control.engine().findFirst<InputMapper>();
+    return control.engine().cachedFirst<InputMapper>();
 }
 
 std::vector<TouchButton*> TouchControlPanel::buttons() const {

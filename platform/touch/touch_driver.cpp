@@ -51,9 +51,9 @@ std::optional<InputButton> TouchDriver::inputFromName(std::string_view name) {
 }
 
 InputMapper* TouchDriver::mapper() const {
-    if (auto* panel = engine_.findFirst<TouchControlPanel>())
+    if (auto* panel = engine_.cachedFirst<TouchControlPanel>())
         if (InputMapper* m = panel->mapper()) return m;
-    return engine_.findFirst<InputMapper>();
+    return engine_.cachedFirst<InputMapper>();
 }
 
 // A shown object wins over a hidden one of the same name; a hidden one is still found
@@ -67,7 +67,7 @@ GameObject* TouchDriver::control(std::string_view name) const {
     if (GameObject* o = object(name)) return o;
     if (isPath(name)) return nullptr;
     TouchButton* hidden = nullptr;
-    for (TouchButton* b : engine_.findAll<TouchButton>(true)) {
+    for (TouchButton* b : engine_.cachedAll<TouchButton>(true)) {
         if (!b->isVirtualButton() || b->virtualButton != name) continue;
         if (b->gameObject().activeInHierarchy()) return &b->gameObject();
         if (!hidden) hidden = b;

@@ -7,7 +7,7 @@
 namespace duskfall {
 
 bool TouchInputGate::inputBlocked(const Engine& engine) {
-    for (const TouchInputGate* gate : engine.findAll<TouchInputGate>(true)) {
+    for (const TouchInputGate* gate : engine.cachedAll<TouchInputGate>(true)) {
         const Scene* scene = gate->gameObject().scene();
         if (scene && scene->loading) continue;  // its scene is not running yet
         if (!gate->isActiveAndEnabled()) return true;

@@ -57,9 +57,11 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void fixedUpdate() {}
+    // A class without its own update, lateUpdate or fixedUpdate reaches these, which
+    // tell the engine to leave it out of that walk from then on.
+    virtual void update() { missingHooks_ |= kNoUpdate; }
+    virtual void lateUpdate() { missingHooks_ |= kNoLateUpdate; }
+    virtual void fixedUpdate() { missingHooks_ |= kNoFixedUpdate; }
     virtual void onTriggerEnter(Collider& other) { (void)other; }
     virtual void onApplicationFocus(bool focused) { (void)focused; }
     virtual void onDestroy() {}
@@ -120,6 +122,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool released_ = false;  // destroyed; memory kept until the end of the destroy phase
+    static constexpr unsigned char kNoUpdate = 1, kNoLateUpdate = 2, kNoFixedUpdate = 4;
+    unsigned char missingHooks_ = 0;  // the per-frame hooks this component turned out not to have
 };
 
 }  // namespace duskfall

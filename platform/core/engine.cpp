@@ -98,13 +98,18 @@ void Engine::advanceTime(double realDelta) {
 }
 
 template <class F>
-void Engine::callEachLive(const char* hook, HookReach reach, F&& call) {
-    const std::size_t n = components_.size();
+void Engine::callEachLive(std::vector<Component*>& list, const char* hook, HookReach reach, unsigned char missing,
+                          F&& call) {
+    const std::size_t n = list.size();
+    bool leaving = false;
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = list[i];
         if (reach == HookReach::Started && !c->started_) continue;
-        if (c->isActiveAndEnabled()) callHook(*c, hook, [&] { call(*c); });
+        if (!c->isActiveAndEnabled()) continue;
+        callHook(*c, hook, [&] { call(*c); });
+        leaving = leaving || (c->missingHooks_ & missing);
     }
+    if (leaving) std::erase_if(list, [&](const Component* c) { return (c->missingHooks_ & missing) != 0; });
 }
 
 void Engine::runFixedSteps() {
@@ -117,7 +122,8 @@ void Engine::runFixedSteps() {
         if (++steps > kMaxFixedStepsPerFrame) continue;
         time_.inFixedStep_ = true;
         time_.deltaTime_ = fixed;
-        callEachLive("fixedUpdate", HookReach::Started, [](Component& c) { c.fixedUpdate(); });
+        callEachLive(fixedUpdaters_, "fixedUpdate", HookReach::Started, Component::kNoFixedUpdate,
+                     [](Component& c) { c.fixedUpdate(); });
         for (auto& m : modules_) m->fixedStep(fixed);
         time_.inFixedStep_ = false;
     }
@@ -126,16 +132,18 @@ void Engine::runFixedSteps() {
 }
 
 void Engine::runUpdates() {
-    callEachLive("update", HookReach::Started, [](Component& c) { c.update(); });
+    callEachLive(updaters_, "update", HookReach::Started, Component::kNoUpdate, [](Component& c) { c.update(); });
 }
 
 void Engine::runLateUpdates() {
-    callEachLive("lateUpdate", HookReach::Started, [](Component& c) { c.lateUpdate(); });
+    callEachLive(lateUpdaters_, "lateUpdate", HookReach::Started, Component::kNoLateUpdate,
+                 [](Component& c) { c.lateUpdate(); });
 }
 
 void Engine::setApplicationFocus(bool focused) {
     focused_ = focused;
-    callEachLive("onApplicationFocus", HookReach::Enabled, [&](Component& c) { c.onApplicationFocus(focused); });
+    callEachLive(components_, "onApplicationFocus", HookReach::Enabled, 0,
+                 [&](Component& c) { c.onApplicationFocus(focused); });
 }
 
 // ---------------------------------------------------------------------------------
@@ -494,7 +502,8 @@ void Engine::collectGarbage() {
         movedReleased_ = false;
     }
     if (deadObjects_.empty() && deadComponents_.empty()) return;
-    std::erase_if(components_, [](Component* c) { return c->released_; });
+    const auto released = [](const Component* c) { return c->released_; };
+    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase_if(*list, released);
     std::erase_if(invokes_, [](const Invoke& i) { return !i.target; });
     deadComponents_.clear();
     deadObjects_.clear();

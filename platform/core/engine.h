@@ -264,11 +264,13 @@ private:
     void hookFailed(Component& c, const char* hook, const char* what);
     /// Which components a per-frame hook reaches.
     enum class HookReach { Started, Enabled };
-    /// Calls `call` as `hook` on each component that is active and enabled (and, for
-    /// HookReach::Started, has had its start) when its turn comes, in creation order;
-    /// components created meanwhile wait for the next walk.
+    /// Calls `call` as `hook` on each component of `list` that is active and enabled
+    /// (and, for HookReach::Started, has had its start) when its turn comes, in
+    /// creation order; components created meanwhile wait for the next walk. With a
+    /// `missing` bit, components that turn out not to have the hook leave the list.
     template <class F>
-    void callEachLive(const char* hook, HookReach reach, F&& call);
+    void callEachLive(std::vector<Component*>& list, const char* hook, HookReach reach, unsigned char missing,
+                      F&& call);
     void queueStart(Component& c);
     void releaseComponent(std::unique_ptr<Component> c);
     void collectGarbage();
@@ -320,6 +322,8 @@ private:
     Scene* activeScene_ = nullptr;
     Scene* keptScene_ = nullptr;
     std::vector<Component*> components_;  // every live component, in creation order
+    // The same, less those known to lack the hook, for the walks of every frame.
+    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<std::unique_ptr<GameObject>> deadObjects_;  // freed after components_ is compacted

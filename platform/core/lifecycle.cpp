@@ -78,6 +78,9 @@ void Engine::queueStart(Component& c) {
 void Engine::componentAdded(Component& c) {
     structureChanged();
     components_.push_back(&c);
+    fixedUpdaters_.push_back(&c);
+    updaters_.push_back(&c);
+    lateUpdaters_.push_back(&c);
     if (c.owner_->activeInHierarchy_) activateComponent(c);
 }
 

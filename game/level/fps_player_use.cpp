@@ -108,6 +108,8 @@ bool FPSPlayer::castUseRay() {
 
 void FPSPlayer::commandFollowers() {
     if (!(now() > moveCommandedTime + kMoveCommandInterval)) return;
+    // A fresh press of use commands; without one the ray would change nothing.
+    if (!pickUpBtnState || !inputHeld(InputButton::Use)) return;
     auto* physics = engine().findModule<Physics>();
     if (!physics || !mainCamera) return;
     WeaponController* weapon = currentWeapon();
@@ -119,7 +121,6 @@ void FPSPlayer::commandFollowers() {
     if (!found || !found->collider) return;
     const int layer = found->collider->gameObject().layer();
     if (layer != layers::kWalkable && layer != layers::kProps) return;
-    if (!pickUpBtnState || !inputHeld(InputButton::Use)) return;
     if (npcRegistry) npcRegistry->moveFollowingNpcs(found->point);
     moveCommandedTime = now();
     pickUpBtnState = false;

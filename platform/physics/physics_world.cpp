@@ -332,7 +332,10 @@ void Physics::rebuildBodyNow(detail::BodySlot& b) {
 void Physics::collectMovedColliders() {
     World& w = *world_;
     w.moved.clear();
+    // Colliders under inactive objects are out of the world (they join again, posed
+    // afresh, when they wake up).
     auto visit = [&](auto& self, const GameObject& o) -> void {
+        if (!o.activeInHierarchy()) return;
         for (const auto& c : o.components())
             if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->slot_)
                 w.moved.push_back(collider->slot_);

@@ -102,11 +102,36 @@ struct Physics::World {
         }
     };
 
+    // Before each step Bullet computes the bounds of every active object again, the
+    // static ones included. A static object's bounds change only when the sync moves
+    // it (and computes them then) or it joins: after its first step the bounds the
+    // broadphase holds are the ones the computation would give, and are handed back
+    // as they are. Handing them back at all keeps the broadphase's bookkeeping (and
+    // so the order it reports pairs in) as it was.
+    struct Dynamics final : btDiscreteDynamicsWorld {
+        static constexpr int kBoundsCurrent = 1;  // user index 3 of a static object
+        using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+        void updateAabbs() override {
+            for (int i = 0; i < m_collisionObjects.size(); ++i) {
+                btCollisionObject* o = m_collisionObjects[i];
+                if (!o->isActive()) continue;
+                btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+                if (o->isStaticObject() && o->getUserIndex3() == kBoundsCurrent && proxy) {
+                    const btVector3 min = proxy->m_aabbMin, max = proxy->m_aabbMax;
+                    m_broadphasePairCache->setAabb(proxy, min, max, m_dispatcher1);
+                    continue;
+                }
+                updateSingleAabb(o);
+                if (o->isStaticObject()) o->setUserIndex3(kBoundsCurrent);
+            }
+        }
+    };
+
     btDefaultCollisionConfiguration config;
     Dispatcher dispatcher{&config, *this};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    Dynamics dynamics{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
     // In the order they joined, so that runs repeat exactly.

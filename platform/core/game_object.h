@@ -87,7 +87,9 @@ private:
     friend class Transform;
     Component* attach(std::unique_ptr<Component> c, std::type_index type);
     template <class T>
-    void collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
+    void collectInChildren(std::vector<T*>& out, bool includeInactive) const;
+    template <class T>
+    T* firstInChildren(bool includeInactive) const;
 
     Engine* engine_;
     std::string name_;
@@ -129,33 +131,35 @@ std::vector<T*> GameObject::getComponents() const {
 }
 
 template <class T>
-void GameObject::collectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const {
+void GameObject::collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (const auto& c : components_) {
-        if (c->isDestroying()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) {
-            out.push_back(t);
-            if (firstOnly) return;
-        }
-    }
-    for (GameObject* child : children_) {
-        child->collectInChildren(out, includeInactive, firstOnly);
-        if (firstOnly && !out.empty()) return;
-    }
+    for (const auto& c : components_)
+        if (!c->isDestroying())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (const GameObject* child : children_) child->collectInChildren(out, includeInactive);
+}
+
+template <class T>
+T* GameObject::firstInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    for (const auto& c : components_)
+        if (!c->isDestroying())
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (const GameObject* child : children_)
+        if (T* t = child->firstInChildren<T>(includeInactive)) return t;
+    return nullptr;
 }
 
 template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {
-    std::vector<T*> out;
     // The object itself counts even when inactive only if asked, as engines do.
-    collectInChildren(out, includeInactive, true);
-    return out.empty() ? nullptr : out.front();
+    return firstInChildren<T>(includeInactive);
 }
 
 template <class T>
 std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    collectInChildren(out, includeInactive, false);
+    collectInChildren(out, includeInactive);
     return out;
 }
 

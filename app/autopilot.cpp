@@ -74,7 +74,7 @@ bool playerRigOf(CameraRig* cameraRig, PlayerRig& rig) {
 NpcBrainLink* Autopilot::nearestHostile(const Vec3& from) {
     // Found once per level: the handle expires with the level's scene.
     if (!registry_)
-        if (GameObject* manager = engine().find(fpskit_names::npcManager))
+        if (GameObject* manager = engine().cachedFind(fpskit_names::npcManager))
             registry_ = manager->getComponent<NpcRegistry>();
     NpcRegistry* registry = registry_.get();
     if (!registry) return nullptr;
@@ -82,16 +82,16 @@ NpcBrainLink* Autopilot::nearestHostile(const Vec3& from) {
     // when it is `morvaPenalty` metres nearer than every other enemy.
     NpcBrainLink* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
-    for (NpcBrainLink* npc : registry->npcs()) {
-        if (!alive(*npc) || !NpcRegistry::factionsFight(kPlayerFaction, npc->npcFaction())) continue;
-        const AI* brain = dynamic_cast<const AI*>(npc);
+    registry->forEachNpc([&](NpcBrainLink& npc) {
+        if (!alive(npc) || !NpcRegistry::factionsFight(kPlayerFaction, npc.npcFaction())) return;
+        const AI* brain = dynamic_cast<const AI*>(&npc);
         const float penalty = brain && brain->morva ? morvaPenalty : 0.0f;
-        const float d = glm::length(npc->npcComponent().transform().position() - from) + penalty;
+        const float d = glm::length(npc.npcComponent().transform().position() - from) + penalty;
         if (d < bestDistance) {
             bestDistance = d;
-            best = npc;
+            best = &npc;
         }
-    }
+    });
     return best;
 }
 
@@ -254,7 +254,7 @@ void Autopilot::idle(const Rig& rig) {
 }
 
 void Autopilot::pressResultButton() {
-    DinosaurCount* tracker = engine().findFirst<DinosaurCount>();
+    DinosaurCount* tracker = engine().cachedFirst<DinosaurCount>();
     if (!tracker) return;
     for (GameObject* panel : {tracker->win.get(), tracker->lose.get()}) {
         if (!panel || !panel->activeInHierarchy()) continue;

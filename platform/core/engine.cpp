@@ -401,15 +401,16 @@ void Engine::runDestroys() {
         t.target.reset();
     }
     std::erase_if(timedDestroys_, [](const TimedDestroy& t) { return !t.target; });
+    // The batch and the queue trade places, so both keep their capacity.
     while (!destroyQueue_.empty()) {
-        auto batch = std::move(destroyQueue_);
-        destroyQueue_.clear();
-        for (auto& ref : batch) {
+        destroyBatch_.swap(destroyQueue_);
+        for (auto& ref : destroyBatch_) {
             Object* target = ref.get();
             if (!target) continue;  // went with an ancestor already
             if (auto* go = dynamic_cast<GameObject*>(target)) destroyNow(*go);
             else if (auto* c = dynamic_cast<Component*>(target)) destroyComponentNow(*c);
         }
+        destroyBatch_.clear();
     }
     collectGarbage();
 }

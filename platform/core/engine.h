@@ -324,8 +324,8 @@ private:
     std::vector<Component*> components_;  // every live component, in creation order
     // The same, less those known to lack the hook, for the walks of every frame.
     std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
-    std::vector<Ref<Component>> pendingStarts_;
-    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Ref<Component>> pendingStarts_, startBatch_;
+    std::vector<Ref<Object>> destroyQueue_, destroyBatch_;
     std::vector<std::unique_ptr<GameObject>> deadObjects_;  // freed after components_ is compacted
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::vector<TimedDestroy> timedDestroys_;

@@ -100,9 +100,8 @@ void Engine::setComponentEnabled(Component& c, bool enabled) {
 void Engine::runPendingStarts() {
     // Components enabled by a start() get theirs in the same phase.
     while (!pendingStarts_.empty()) {
-        auto batch = std::move(pendingStarts_);
-        pendingStarts_.clear();
-        for (auto& ref : batch) {
+        startBatch_.swap(pendingStarts_);  // both keep their capacity
+        for (auto& ref : startBatch_) {
             Component* c = ref.get();
             if (!c) continue;
             c->startQueued_ = false;
@@ -110,6 +109,7 @@ void Engine::runPendingStarts() {
             c->started_ = true;
             callHook(*c, "start", [&] { c->start(); });
         }
+        startBatch_.clear();
     }
 }
 

@@ -41,6 +41,12 @@ public:
     void remove(NpcBrainLink& brain);
     /// The registered brains that still exist, in registration order.
     std::vector<NpcBrainLink*> npcs() const;
+    /// Calls `visit` with each of them, in the same order, without a list.
+    template <class F>
+    void forEachNpc(F&& visit) const {
+        for (const Entry& e : entries_)
+            if (e.component) visit(*e.brain);
+    }
     bool contains(const NpcBrainLink& brain) const;
 
     /// The query above. `caller` is the brain's object, `position` where it stands.

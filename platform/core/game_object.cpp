@@ -22,7 +22,9 @@ void GameObject::setTag(std::string tag) {
 }
 
 void GameObject::setLayer(int layer) {
-    layer_ = std::clamp(layer, 0, 31);
+    const int clamped = std::clamp(layer, 0, 31);
+    if (clamped == layer_) return;
+    layer_ = clamped;
     transform_.touch();  // the physics sync reads the layer with the pose
 }
 

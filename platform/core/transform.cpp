@@ -32,8 +32,7 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(const Vec3& world) {
     const Transform* p = parent();
-    localPosition_ = p ? p->inverseTransformPoint(world) : world;
-    touch();
+    write(localPosition_, p ? p->inverseTransformPoint(world) : world);
 }
 
 Quat Transform::rotation() const {
@@ -43,8 +42,7 @@ Quat Transform::rotation() const {
 
 void Transform::setRotation(const Quat& world) {
     const Transform* p = parent();
-    localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
-    touch();
+    write(localRotation_, glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
 }
 
 Vec3 Transform::lossyScale() const {
@@ -63,8 +61,7 @@ void Transform::translate(const Vec3& delta, bool self) {
 void Transform::rotate(const Vec3& degrees, bool self) {
     const Quat r = eulerRotation(degrees);
     if (self) {
-        localRotation_ = glm::normalize(localRotation_ * r);
-        touch();
+        write(localRotation_, glm::normalize(localRotation_ * r));
     } else {
         setRotation(r * rotation());
     }

@@ -25,25 +25,13 @@ public:
 
     // Local values.
     const Vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) {
-        localPosition_ = p;
-        touch();
-    }
+    void setLocalPosition(const Vec3& p) { write(localPosition_, p); }
     const Quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) {
-        localRotation_ = glm::normalize(q);
-        touch();
-    }
+    void setLocalRotation(const Quat& q) { write(localRotation_, glm::normalize(q)); }
     Vec3 localEulerAngles() const { return duskfall::eulerAngles(localRotation_); }
-    void setLocalEulerAngles(const Vec3& degrees) {
-        localRotation_ = eulerRotation(degrees);
-        touch();
-    }
+    void setLocalEulerAngles(const Vec3& degrees) { write(localRotation_, eulerRotation(degrees)); }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) {
-        localScale_ = s;
-        touch();
-    }
+    void setLocalScale(const Vec3& s) { write(localScale_, s); }
 
     // World values.
     Vec3 position() const;
@@ -91,8 +79,9 @@ public:
     /// Slash-separated names from the root down to this object.
     std::string path() const;
 
-    /// Written (or moved in the tree, or its object's layer changed) since the moved
-    /// list was last cleared; an ancestor's move moves it too without marking it.
+    /// Changed by a write (or moved in the tree, or its object's layer changed) since
+    /// the moved list was last cleared; an ancestor's move moves it too without
+    /// marking it. A write of the value it already has marks nothing.
     bool moved() const { return moved_; }
     /// Marks the transform moved, as a write does.
     void touch() {
@@ -102,6 +91,12 @@ public:
 private:
     friend class Engine;
     void markMoved();
+    template <class V>
+    void write(V& field, const V& value) {
+        const bool changed = field != value;
+        field = value;  // stored even when equal: -0 stays -0, as written
+        if (changed) touch();
+    }
 
     GameObject* owner_;
     bool moved_ = false;

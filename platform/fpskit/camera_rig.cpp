@@ -16,16 +16,33 @@ CameraRig* CameraRig::find(const Engine& engine) {
 
 Lookup CameraRig::lookup() { return Lookup::object(fpskit_names::mainCamera).carrying("CameraRig"); }
 
-PlayerMotor* CameraRig::motor() const { return playerPart<PlayerMotor>(); }
+template <class T, class Find>
+T* CameraRig::kept(KeptPart<T>& slot, const Ref<GameObject>& from, Find find) const {
+    const std::uint64_t generation = engine().structureGeneration();
+    const GameObject* object = from.get();
+    if (slot.generation != generation || slot.from != object) {
+        slot.part = object ? find(*object) : nullptr;
+        slot.generation = generation;
+        slot.from = object;
+    }
+    return slot.part;
+}
 
-InputMapper* CameraRig::input() const { return playerPart<InputMapper>(); }
+PlayerMotor* CameraRig::motor() const {
+    return kept(motor_, playerObj, [](const GameObject& o) { return o.getComponent<PlayerMotor>(); });
+}
+
+InputMapper* CameraRig::input() const {
+    return kept(input_, playerObj, [](const GameObject& o) { return o.getComponent<InputMapper>(); });
+}
 
 WeaponInventory* CameraRig::inventory() const {
-    return weaponObj ? weaponObj->getComponentInChildren<WeaponInventory>(true) : nullptr;
+    return kept(inventory_, weaponObj,
+                [](const GameObject& o) { return o.getComponentInChildren<WeaponInventory>(true); });
 }
 
 WeaponEffects* CameraRig::effects() const {
-    return weaponObj ? weaponObj->getComponentInChildren<WeaponEffects>(true) : nullptr;
+    return kept(effects_, weaponObj, [](const GameObject& o) { return o.getComponentInChildren<WeaponEffects>(true); });
 }
 
 void CameraRig::lateUpdate() {

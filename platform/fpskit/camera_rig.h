@@ -9,6 +9,8 @@
 // `thirdPerson`. `CameraRig::find(engine)` is the lookup every kit component uses;
 // their describe() declares it with `c.looksUp(CameraRig::lookup())`.
 
+#include <cstdint>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/reflection.h"
@@ -54,6 +56,23 @@ public:
     void lateUpdate() override;
 
     static void describe(ClassBuilder<CameraRig>& c);
+
+private:
+    /// A part found on (or under) an object, kept while the engine's structure and the
+    /// object stay the same: the parts are asked for several times a frame.
+    template <class T>
+    struct KeptPart {
+        std::uint64_t generation = ~std::uint64_t{0};
+        const GameObject* from = nullptr;
+        T* part = nullptr;
+    };
+    template <class T, class Find>
+    T* kept(KeptPart<T>& slot, const Ref<GameObject>& from, Find find) const;
+
+    mutable KeptPart<PlayerMotor> motor_;
+    mutable KeptPart<InputMapper> input_;
+    mutable KeptPart<WeaponInventory> inventory_;
+    mutable KeptPart<WeaponEffects> effects_;
 };
 
 }  // namespace duskfall

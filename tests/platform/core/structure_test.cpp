@@ -134,6 +134,11 @@ TEST(MovedTransforms, EveryWriteMarksAndListsOnceUntilCleared) {
     e.clearMovedTransforms();
     EXPECT_FALSE(o->transform().moved());
     EXPECT_THAT(e.movedTransforms(), IsEmpty());
+    // Writing what is already there moves nothing.
+    o->transform().setLocalPosition(o->transform().localPosition());
+    o->transform().setLocalRotation(o->transform().localRotation());
+    o->setLayer(o->layer());
+    EXPECT_FALSE(o->transform().moved());
 }
 
 TEST(MovedTransforms, ADestroyedObjectLeavesTheList) {

@@ -552,16 +552,17 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
     return findObject([&](const GameObject& o) { return o.tag() == tag; }, false);
 }
 
-GameObject* Engine::cachedFind(std::string_view nameOrPath) const {
+Engine::CachedObject& Engine::cachedEntry(std::string_view nameOrPath) const {
     auto it = cachedNames_.find(nameOrPath);
     if (it == cachedNames_.end()) it = cachedNames_.emplace(std::string(nameOrPath), CachedObject{}).first;
     CachedObject& cached = it->second;
     if (cached.generation != generation_) {
-        cached.object = find(nameOrPath);
-        cached.generation = generation_;
+        cached = CachedObject{generation_, find(nameOrPath), nullptr, nullptr};
     }
-    return cached.object;
+    return cached;
 }
+
+GameObject* Engine::cachedFind(std::string_view nameOrPath) const { return cachedEntry(nameOrPath).object; }
 
 void Engine::clearMovedTransforms() {
     for (Transform* t : movedTransforms_) t->moved_ = false;

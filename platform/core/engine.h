@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -148,6 +149,9 @@ public:
     T* cachedFirst(bool includeInactive = false) const;
     /// find(nameOrPath), kept the same way.
     GameObject* cachedFind(std::string_view nameOrPath) const;
+    /// The first T on that object, kept the same way.
+    template <class T>
+    T* cachedFindComponent(std::string_view nameOrPath) const;
 
     /// Transforms written since the last `takeMovedTransforms` (each once, whatever
     /// was written: a write moves the whole subtree under it). The physics sync reads
@@ -231,7 +235,10 @@ private:
     struct CachedObject {
         std::uint64_t generation = ~std::uint64_t{0};
         GameObject* object = nullptr;
+        const std::type_info* componentType = nullptr;  // of `component`, a pointer to one
+        void* component = nullptr;
     };
+    CachedObject& cachedEntry(std::string_view nameOrPath) const;
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -407,6 +414,16 @@ const std::vector<T*>& Engine::cachedAll(bool includeInactive) const {
         cache.generation = generation_;
     }
     return cache.items;
+}
+
+template <class T>
+T* Engine::cachedFindComponent(std::string_view nameOrPath) const {
+    CachedObject& cached = cachedEntry(nameOrPath);
+    if (cached.componentType != &typeid(T)) {
+        cached.component = cached.object ? cached.object->getComponent<T>() : nullptr;
+        cached.componentType = &typeid(T);
+    }
+    return static_cast<T*>(cached.component);
 }
 
 template <class T>

@@ -10,8 +10,7 @@
 namespace duskfall {
 
 CameraRig* CameraRig::find(const Engine& engine) {
-    GameObject* camera = engine.cachedFind(fpskit_names::mainCamera);
-    return camera ? camera->getComponent<CameraRig>() : nullptr;
+    return engine.cachedFindComponent<CameraRig>(fpskit_names::mainCamera);
 }
 
 Lookup CameraRig::lookup() { return Lookup::object(fpskit_names::mainCamera).carrying("CameraRig"); }
@@ -28,13 +27,17 @@ T* CameraRig::kept(KeptPart<T>& slot, const Ref<GameObject>& from, Find find) co
     return slot.part;
 }
 
-PlayerMotor* CameraRig::motor() const {
-    return kept(motor_, playerObj, [](const GameObject& o) { return o.getComponent<PlayerMotor>(); });
+void* CameraRig::keptPlayerPart(const std::type_info& type, void* (*find)(const GameObject&)) const {
+    for (PlayerPartSlot& slot : playerParts_) {
+        if (!slot.type) slot.type = &type;  // a free slot: this type's from now on
+        if (slot.type == &type) return kept(slot.kept, playerObj, find);
+    }
+    return playerObj ? find(*playerObj) : nullptr;  // more types than slots: not kept
 }
 
-InputMapper* CameraRig::input() const {
-    return kept(input_, playerObj, [](const GameObject& o) { return o.getComponent<InputMapper>(); });
-}
+PlayerMotor* CameraRig::motor() const { return playerPart<PlayerMotor>(); }
+
+InputMapper* CameraRig::input() const { return playerPart<InputMapper>(); }
 
 WeaponInventory* CameraRig::inventory() const {
     return kept(inventory_, weaponObj,

@@ -9,7 +9,9 @@
 // `thirdPerson`. `CameraRig::find(engine)` is the lookup every kit component uses;
 // their describe() declares it with `c.looksUp(CameraRig::lookup())`.
 
+#include <array>
 #include <cstdint>
+#include <typeinfo>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -50,7 +52,10 @@ public:
     /// as PlayerDamageReceiver or CrosshairSource).
     template <class T>
     T* playerPart() const {
-        return playerObj ? playerObj->getComponent<T>() : nullptr;
+        // Kept by type as void*, a T* each, until the structure or the player changes.
+        return static_cast<T*>(keptPlayerPart(typeid(T), [](const GameObject& o) -> void* {
+            return o.getComponent<T>();
+        }));
     }
 
     void lateUpdate() override;
@@ -68,9 +73,13 @@ private:
     };
     template <class T, class Find>
     T* kept(KeptPart<T>& slot, const Ref<GameObject>& from, Find find) const;
+    void* keptPlayerPart(const std::type_info& type, void* (*find)(const GameObject&)) const;
 
-    mutable KeptPart<PlayerMotor> motor_;
-    mutable KeptPart<InputMapper> input_;
+    struct PlayerPartSlot {
+        const std::type_info* type = nullptr;
+        KeptPart<void> kept;
+    };
+    mutable std::array<PlayerPartSlot, 8> playerParts_{};
     mutable KeptPart<WeaponInventory> inventory_;
     mutable KeptPart<WeaponEffects> effects_;
 };

@@ -53,9 +53,8 @@ public:
     template <class T>
     T* playerPart() const {
         // Kept by type as void*, a T* each, until the structure or the player changes.
-        return static_cast<T*>(keptPlayerPart(typeid(T), [](const GameObject& o) -> void* {
-            return o.getComponent<T>();
-        }));
+        return static_cast<T*>(
+            keptPlayerPart(typeid(T), [](const GameObject& o) -> void* { return o.getComponent<T>(); }));
     }
 
     void lateUpdate() override;

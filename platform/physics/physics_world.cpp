@@ -346,7 +346,8 @@ void Physics::collectMovedColliders() {
     engine_.clearMovedTransforms();
     // Nested moves find a collider twice; join order keeps the broadphase updates as
     // they were when every collider was visited.
-    std::sort(w.moved.begin(), w.moved.end(), [](const ColliderSlot* a, const ColliderSlot* b) { return a->id < b->id; });
+    std::sort(w.moved.begin(), w.moved.end(),
+              [](const ColliderSlot* a, const ColliderSlot* b) { return a->id < b->id; });
     w.moved.erase(std::unique(w.moved.begin(), w.moved.end()), w.moved.end());
 }
 

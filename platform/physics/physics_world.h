@@ -142,7 +142,7 @@ struct Physics::World {
     std::array<std::uint32_t, 32> ignoredLayers{};  // bit b of [a]: layers a and b ignore each other
     std::set<std::pair<const Collider*, const Collider*>> ignoredPairs;
     std::set<std::pair<ColliderSlot*, ColliderSlot*>> triggerPairs;  // inside each other after the last step
-    std::vector<ColliderSlot*> moved;  // the sync's scratch list, kept for its capacity
+    std::vector<ColliderSlot*> moved;                                // the sync's scratch list, kept for its capacity
 
     template <class V, class T>
     static void eraseSlot(V& list, const T* slot) {

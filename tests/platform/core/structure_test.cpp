@@ -109,17 +109,50 @@ TEST(MovedTransforms, EveryWriteMarksAndListsOnceUntilCleared) {
     GameObject* o = w.make("Crate");
     GameObject* parent = w.make("Shelf");
     const std::vector<std::pair<const char*, std::function<void(Transform&)>>> writes = {
-        {"localPosition", [](Transform& t) { t.setLocalPosition({1, 0, 0}); }},
-        {"localRotation", [](Transform& t) { t.setLocalRotation(eulerRotation({0, 30, 0})); }},
-        {"localEulerAngles", [](Transform& t) { t.setLocalEulerAngles({0, 45, 0}); }},
-        {"localScale", [](Transform& t) { t.setLocalScale({2, 2, 2}); }},
-        {"position", [](Transform& t) { t.setPosition({0, 3, 0}); }},
-        {"rotation", [](Transform& t) { t.setRotation(eulerRotation({10, 0, 0})); }},
-        {"eulerAngles", [](Transform& t) { t.setEulerAngles({0, 0, 5}); }},
-        {"translate", [](Transform& t) { t.translate({0, 1, 0}); }},
-        {"rotate (own axes)", [](Transform& t) { t.rotate({0, 5, 0}); }},
-        {"rotate (world axes)", [](Transform& t) { t.rotate({0, 5, 0}, false); }},
-        {"lookAt", [](Transform& t) { t.lookAt({10, 0, 10}); }},
+        {"localPosition",
+         [](Transform& t) {
+             t.setLocalPosition({1, 0, 0});
+         }},
+        {"localRotation",
+         [](Transform& t) {
+             t.setLocalRotation(eulerRotation({0, 30, 0}));
+         }},
+        {"localEulerAngles",
+         [](Transform& t) {
+             t.setLocalEulerAngles({0, 45, 0});
+         }},
+        {"localScale",
+         [](Transform& t) {
+             t.setLocalScale({2, 2, 2});
+         }},
+        {"position",
+         [](Transform& t) {
+             t.setPosition({0, 3, 0});
+         }},
+        {"rotation",
+         [](Transform& t) {
+             t.setRotation(eulerRotation({10, 0, 0}));
+         }},
+        {"eulerAngles",
+         [](Transform& t) {
+             t.setEulerAngles({0, 0, 5});
+         }},
+        {"translate",
+         [](Transform& t) {
+             t.translate({0, 1, 0});
+         }},
+        {"rotate (own axes)",
+         [](Transform& t) {
+             t.rotate({0, 5, 0});
+         }},
+        {"rotate (world axes)",
+         [](Transform& t) {
+             t.rotate({0, 5, 0}, false);
+         }},
+        {"lookAt",
+         [](Transform& t) {
+             t.lookAt({10, 0, 10});
+         }},
         {"setParent", [&](Transform& t) { t.setParent(&parent->transform(), false); }},
         {"layer", [](Transform& t) { t.gameObject().setLayer(5); }},
     };

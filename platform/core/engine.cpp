@@ -1,6 +1,7 @@
 #include "platform/core/engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_set>
 
 #include "platform/core/routine_scheduler.h"
@@ -563,6 +564,11 @@ Engine::CachedObject& Engine::cachedEntry(std::string_view nameOrPath) const {
 }
 
 GameObject* Engine::cachedFind(std::string_view nameOrPath) const { return cachedEntry(nameOrPath).object; }
+
+std::size_t Engine::nextCachedType() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
 
 void Engine::clearMovedTransforms() {
     for (Transform* t : movedTransforms_) t->moved_ = false;

@@ -344,7 +344,15 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> fallbackClasses_;
     std::uint64_t generation_ = 0;
     // The kept search results, [includeInactive] by type, and by name.
-    mutable std::unordered_map<std::type_index, std::unique_ptr<CachedList>> cachedLists_[2];
+    // The kept lists, by a number each searched type gets once per process (an index
+    // is cheaper than hashing the type's name on every call) and includeInactive.
+    mutable std::vector<std::unique_ptr<CachedList>> cachedLists_;
+    static std::size_t nextCachedType();
+    template <class T>
+    static std::size_t cachedTypeIndex() {
+        static const std::size_t index = nextCachedType();
+        return index;
+    }
     mutable std::unordered_map<std::string, CachedObject, NameHash, std::equal_to<>> cachedNames_;
     std::vector<Transform*> movedTransforms_;
     bool movedReleased_ = false;  // a released transform may still be listed
@@ -398,7 +406,9 @@ std::vector<T*> Engine::findAll(bool includeInactive) const {
 
 template <class T>
 const std::vector<T*>& Engine::cachedAll(bool includeInactive) const {
-    auto& slot = cachedLists_[includeInactive ? 1 : 0][typeid(T)];
+    const std::size_t at = cachedTypeIndex<T>() * 2 + (includeInactive ? 1 : 0);
+    if (at >= cachedLists_.size()) cachedLists_.resize(at + 1);
+    auto& slot = cachedLists_[at];
     if (!slot) slot = std::make_unique<CachedListOf<T>>();
     auto& cache = static_cast<CachedListOf<T>&>(*slot);
     if (cache.generation != generation_) {

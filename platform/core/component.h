@@ -58,7 +58,8 @@ public:
     virtual void onDisable() {}
     virtual void start() {}
     // A class without its own update, lateUpdate or fixedUpdate reaches these, which
-    // tell the engine to leave it out of that walk from then on.
+    // tell the engine to leave it out of that walk from then on (so an override never
+    // calls them).
     virtual void update() { missingHooks_ |= kNoUpdate; }
     virtual void lateUpdate() { missingHooks_ |= kNoLateUpdate; }
     virtual void fixedUpdate() { missingHooks_ |= kNoFixedUpdate; }

@@ -125,6 +125,7 @@ private:
     bool released_ = false;  // destroyed; memory kept until the end of the destroy phase
     static constexpr unsigned char kNoUpdate = 1, kNoLateUpdate = 2, kNoFixedUpdate = 4;
     unsigned char missingHooks_ = 0;  // the per-frame hooks this component turned out not to have
+    unsigned char hookLists_ = 0;     // the engine's hook lists it is on (the same bits)
 };
 
 }  // namespace duskfall

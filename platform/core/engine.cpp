@@ -99,18 +99,56 @@ void Engine::advanceTime(double realDelta) {
 }
 
 template <class F>
-void Engine::callEachLive(std::vector<Component*>& list, const char* hook, HookReach reach, unsigned char missing,
-                          F&& call) {
+void Engine::callEachLive(const std::vector<Component*>& list, const char* hook, HookReach reach, F&& call) {
     const std::size_t n = list.size();
-    bool leaving = false;
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (reach == HookReach::Started && !c->started_) continue;
-        if (!c->isActiveAndEnabled()) continue;
-        callHook(*c, hook, [&] { call(*c); });
-        leaving = leaving || (c->missingHooks_ & missing);
+        if (c->isActiveAndEnabled()) callHook(*c, hook, [&] { call(*c); });
     }
-    if (leaving) std::erase_if(list, [&](const Component* c) { return (c->missingHooks_ & missing) != 0; });
+}
+
+template <class F>
+void Engine::walkHookList(HookList& hooks, const char* hook, F&& call) {
+    // As callEachLive over every component: a component switched on during the walk
+    // joins the list in its place (enlist moves `index` and `end` to match), so it is
+    // reached when its turn comes, as it would be in the full list.
+    hooks.walking = true;
+    hooks.end = hooks.list.size();
+    hooks.lastIdBefore = lastId_;
+    bool leaving = false;
+    for (hooks.index = 0; hooks.index < hooks.end; ++hooks.index) {
+        Component* c = hooks.list[hooks.index];
+        if (!c->isActiveAndEnabled()) {
+            leaving = true;
+            continue;
+        }
+        if (!c->started_) continue;
+        callHook(*c, hook, [&] { call(*c); });
+        leaving = leaving || (c->missingHooks_ & hooks.bit);
+    }
+    hooks.walking = false;
+    if (!leaving) return;
+    std::erase_if(hooks.list, [&](Component* c) {
+        if (c->isActiveAndEnabled() && !(c->missingHooks_ & hooks.bit)) return false;
+        c->hookLists_ &= static_cast<unsigned char>(~hooks.bit);
+        return true;
+    });
+}
+
+void Engine::enlist(Component& c) {
+    for (HookList* hooks : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) {
+        if ((c.hookLists_ | c.missingHooks_) & hooks->bit) continue;
+        auto& list = hooks->list;
+        const auto at = std::lower_bound(list.begin(), list.end(), &c,
+                                         [](const Component* a, const Component* b) { return a->id_ < b->id_; });
+        const auto pos = static_cast<std::size_t>(at - list.begin());
+        list.insert(at, &c);
+        c.hookLists_ |= hooks->bit;
+        if (!hooks->walking || c.id_ > hooks->lastIdBefore) continue;  // new: waits for the next walk
+        if (pos <= hooks->index) ++hooks->index;  // its turn is over: the walk stays on its component
+        ++hooks->end;                             // it was there when the walk began
+    }
 }
 
 void Engine::runFixedSteps() {
@@ -123,8 +161,7 @@ void Engine::runFixedSteps() {
         if (++steps > kMaxFixedStepsPerFrame) continue;
         time_.inFixedStep_ = true;
         time_.deltaTime_ = fixed;
-        callEachLive(fixedUpdaters_, "fixedUpdate", HookReach::Started, Component::kNoFixedUpdate,
-                     [](Component& c) { c.fixedUpdate(); });
+        walkHookList(fixedUpdaters_, "fixedUpdate", [](Component& c) { c.fixedUpdate(); });
         for (auto& m : modules_) m->fixedStep(fixed);
         time_.inFixedStep_ = false;
     }
@@ -133,17 +170,16 @@ void Engine::runFixedSteps() {
 }
 
 void Engine::runUpdates() {
-    callEachLive(updaters_, "update", HookReach::Started, Component::kNoUpdate, [](Component& c) { c.update(); });
+    walkHookList(updaters_, "update", [](Component& c) { c.update(); });
 }
 
 void Engine::runLateUpdates() {
-    callEachLive(lateUpdaters_, "lateUpdate", HookReach::Started, Component::kNoLateUpdate,
-                 [](Component& c) { c.lateUpdate(); });
+    walkHookList(lateUpdaters_, "lateUpdate", [](Component& c) { c.lateUpdate(); });
 }
 
 void Engine::setApplicationFocus(bool focused) {
     focused_ = focused;
-    callEachLive(components_, "onApplicationFocus", HookReach::Enabled, 0,
+    callEachLive(components_, "onApplicationFocus", HookReach::Enabled,
                  [&](Component& c) { c.onApplicationFocus(focused); });
 }
 
@@ -505,7 +541,8 @@ void Engine::collectGarbage() {
     }
     if (deadObjects_.empty() && deadComponents_.empty()) return;
     const auto released = [](const Component* c) { return c->released_; };
-    for (auto* list : {&components_, &fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase_if(*list, released);
+    std::erase_if(components_, released);
+    for (HookList* hooks : {&fixedUpdaters_, &updaters_, &lateUpdaters_}) std::erase_if(hooks->list, released);
     std::erase_if(invokes_, [](const Invoke& i) { return !i.target; });
     deadComponents_.clear();
     deadObjects_.clear();

@@ -273,11 +273,24 @@ private:
     enum class HookReach { Started, Enabled };
     /// Calls `call` as `hook` on each component of `list` that is active and enabled
     /// (and, for HookReach::Started, has had its start) when its turn comes, in
-    /// creation order; components created meanwhile wait for the next walk. With a
-    /// `missing` bit, components that turn out not to have the hook leave the list.
+    /// creation order; components created meanwhile wait for the next walk.
     template <class F>
-    void callEachLive(std::vector<Component*>& list, const char* hook, HookReach reach, unsigned char missing,
-                      F&& call);
+    void callEachLive(const std::vector<Component*>& list, const char* hook, HookReach reach, F&& call);
+    /// The components a per-frame hook may reach, in creation order: those that may be
+    /// active and enabled and are not known to lack the hook. One walks the list;
+    /// components leave it after a walk that found them switched off (or lacking the
+    /// hook) and join again, in their place, as they are switched on.
+    struct HookList {
+        std::vector<Component*> list;
+        unsigned char bit = 0;  // the component's bit for this hook (Component::kNo...)
+        bool walking = false;
+        std::size_t index = 0, end = 0;  // the walk: where it is, where it stops
+        std::uint64_t lastIdBefore = 0;  // components made after the walk began wait for the next
+    };
+    template <class F>
+    void walkHookList(HookList& hooks, const char* hook, F&& call);
+    /// Puts a component that may have just become active and enabled on the hook lists.
+    void enlist(Component& c);
     void queueStart(Component& c);
     void releaseComponent(std::unique_ptr<Component> c);
     void collectGarbage();
@@ -329,8 +342,8 @@ private:
     Scene* activeScene_ = nullptr;
     Scene* keptScene_ = nullptr;
     std::vector<Component*> components_;  // every live component, in creation order
-    // The same, less those known to lack the hook, for the walks of every frame.
-    std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
+    HookList fixedUpdaters_{{}, Component::kNoFixedUpdate}, updaters_{{}, Component::kNoUpdate},
+        lateUpdaters_{{}, Component::kNoLateUpdate};
     std::vector<Ref<Component>> pendingStarts_, startBatch_;
     std::vector<Ref<Object>> destroyQueue_, destroyBatch_;
     std::vector<std::unique_ptr<GameObject>> deadObjects_;  // freed after components_ is compacted

@@ -41,6 +41,8 @@ void Engine::setHierarchyActive(GameObject& o, bool active) {
 void Engine::markHierarchyActive(GameObject& o, bool active, std::vector<Ref<GameObject>>& changed) {
     o.activeInHierarchy_ = active;
     structureChanged();
+    if (active)
+        for (const auto& c : o.components_) enlist(*c);
     changed.emplace_back(&o);
     for (GameObject* child : o.children_)
         if (child && computeActiveInHierarchy(*child) != child->activeInHierarchy_)
@@ -78,14 +80,13 @@ void Engine::queueStart(Component& c) {
 void Engine::componentAdded(Component& c) {
     structureChanged();
     components_.push_back(&c);
-    fixedUpdaters_.push_back(&c);
-    updaters_.push_back(&c);
-    lateUpdaters_.push_back(&c);
+    enlist(c);
     if (c.owner_->activeInHierarchy_) activateComponent(c);
 }
 
 void Engine::setComponentEnabled(Component& c, bool enabled) {
     c.enabled_ = enabled;
+    if (enabled) enlist(c);
     if (!c.owner_->activeInHierarchy_) return;
     if (enabled) {
         activateComponent(c);

@@ -215,5 +215,28 @@ TEST(HookLists, AComponentWithoutAHookLeavesOnlyThatWalk) {
     (void)recorder;
 }
 
+TEST(HookLists, AComponentSwitchedOnDuringAWalkIsReachedInItsTurn) {
+    TestWorld w;
+    Recorder* early = w.recorder("Early");
+    Recorder* switcher = w.recorder("Switcher");
+    Recorder* late = w.recorder("Late");
+    w.frames(1);
+    early->gameObject().setActive(false);
+    late->gameObject().setActive(false);
+    w.frames(2);  // both leave the walks
+    w.clearEvents();
+    switcher->on("update", [&](Recorder&) {
+        early->gameObject().setActive(true);
+        late->gameObject().setActive(true);
+    });
+    w.frames(1);
+    // The later one is updated in this very walk; the earlier one's turn had passed.
+    EXPECT_THAT(w.events(":update"), ElementsAre("Switcher:update", "Late:update"));
+    w.clearEvents();
+    switcher->on("update", [](Recorder&) {});
+    w.frames(1);
+    EXPECT_THAT(w.events(":update"), ElementsAre("Early:update", "Switcher:update", "Late:update"));
+}
+
 }  // namespace
 }  // namespace duskfall::test

@@ -126,7 +126,28 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     btCollisionObject* probe = nullptr;
     HitKeeper kept;
 
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    // Before the narrow phase, which is the costly part of a sweep (a sphere that
+    // starts inside a convex shape sends Bullet's cast into its penetration solver,
+    // step after step): what could only give hits this cast drops is left out.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return !givesNoHit(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+
+    // True for an object none of whose colliders the filter takes, and for a convex
+    // collider of its own that the sphere overlaps where it starts (a hit at the start
+    // that is an overlap is dropped; a convex shape gives no later one). Concave meshes
+    // always go through: one triangle may touch at the start while another blocks.
+    bool givesNoHit(const btCollisionObject* object) const {
+        if (object->getUserIndex() == kBodyObject) {
+            const auto* body = static_cast<const BodySlot*>(object->getUserPointer());
+            return std::none_of(body->colliders.begin(), body->colliders.end(),
+                                [&](const ColliderSlot* s) { return filter.passes(s); });
+        }
+        if (object->getUserIndex() != kColliderObject) return false;
+        const auto* slot = static_cast<const ColliderSlot*>(object->getUserPointer());
+        if (!filter.passes(slot)) return true;
+        return object->getCollisionShape()->isConvex() && startsInside(object, slot);
+    }
 
     bool startsInside(const btCollisionObject* object, const ColliderSlot* slot) const {
         OverlapCollector overlap;

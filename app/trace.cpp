@@ -28,6 +28,19 @@ void Trace::open() {
     if (!file_) throw std::runtime_error("cannot write trace file " + options_.file + ": " + std::strerror(errno));
 }
 
+bool Trace::recording() const {
+    return file_ || options_.printJson || options_.printText || options_.keepEvents || observer_;
+}
+
+template <class Build>
+void Trace::record(const std::string& kind, Build&& build) {
+    if (!recording()) {
+        ++eventCount_;
+        return;
+    }
+    event(kind, build());
+}
+
 void Trace::attach(Engine& engine) {
     engine_ = &engine;
     engine.scenes().addLoadObserver([this](const Scene& s) {
@@ -35,18 +48,23 @@ void Trace::attach(Engine& engine) {
         loadout();
     });
     engine.prefs().addObserver([this](const std::string& key, const PrefValue& v) {
-        event("store",
-              Value::object({{"key", key},
-                             {"value", v.kind == PrefValue::Kind::Int ? Value(v.intValue) : Value(v.stringValue)}}));
+        record("store", [&] {
+            return Value::object(
+                {{"key", key}, {"value", v.kind == PrefValue::Kind::Int ? Value(v.intValue) : Value(v.stringValue)}});
+        });
     });
     engine.addActivationObserver([this](GameObject& object, bool active) {
-        event(active ? "activated" : "deactivated", Value::object({{"object", object.transform().path()}}));
+        record(active ? "activated" : "deactivated", [&] {
+            return Value::object({{"object", object.transform().path()}});
+        });
     });
     UiEvents& ui = UiEvents::of(engine);
     ui.addTextObserver([this](const TextChange& c) {
-        event("text", Value::object({{"object", c.path}, {"text", c.text}}));
+        record("text", [&] { return Value::object({{"object", c.path()}, {"text", c.text}}); });
     });
-    ui.addClickObserver([this](const ButtonClick& c) { event("click", Value::object({{"object", c.path}})); });
+    ui.addClickObserver([this](const ButtonClick& c) {
+        record("click", [&] { return Value::object({{"object", c.path()}}); });
+    });
     Display::of(engine).addObserver([this](const DisplayChange& c) {
         Value fields = Value::object({{"setting", std::string(c.setting)}, {"value", c.value}});
         if (!c.applyExpensiveChanges) fields.set("applyExpensiveChanges", false);
@@ -54,7 +72,7 @@ void Trace::attach(Engine& engine) {
     });
     if (Host* host = engine.findModule<Host>()) attachHost(*host);
     engine.log().addSink([this](const LogLine& line) {
-        event("log", Value::object({{"level", logLevelName(line.level)}, {"text", line.text}}));
+        record("log", [&] { return Value::object({{"level", logLevelName(line.level)}, {"text", line.text}}); });
     });
     // A game that silences its log still leaves its lines here, marked as muted.
     engine.log().addSwitchObserver([this](bool on) {

@@ -57,6 +57,12 @@ private:
     /// A "loadout" event: the weapons the player carries, with their ammunition and
     /// damage, when a level scene has loaded.
     void loadout();
+    /// Whether an event goes anywhere: printed, written, kept or observed.
+    bool recording() const;
+    /// Records an event whose fields `build()` makes, building them only when the event
+    /// goes somewhere (a quiet run without a file counts its events and builds none).
+    template <class Build>
+    void record(const std::string& kind, Build&& build);
     std::string textLine(const Value& e) const;
     Options options_;
     Engine* engine_ = nullptr;

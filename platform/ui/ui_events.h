@@ -22,15 +22,20 @@ class GameObject;
 struct TextChange {
     const Component* widget = nullptr;
     GameObject* object = nullptr;  ///< the widget's object
-    std::string path;              ///< the widget object's path ("Canvas/Gold")
     std::string text;              ///< the new text
+
+    /// The widget object's path ("Canvas/Gold"), built when asked for: most reports
+    /// go to observers that do not read it.
+    std::string path() const;
 };
 
 /// A button fired (it was interactable, active and enabled).
 struct ButtonClick {
     const Component* button = nullptr;
     GameObject* object = nullptr;  ///< the button's object
-    std::string path;              ///< the button object's path
+
+    /// The button object's path.
+    std::string path() const;
 };
 
 class UiEvents {
@@ -62,11 +67,17 @@ private:
         F call;
     };
     template <class F, class E>
-    static void notify(const std::vector<Entry<F>>& observers, const E& event);
+    void notify(std::vector<Entry<F>>& observers, const E& event);
+    /// Drops the entries removed during reports, once no report runs.
+    void compact();
 
     std::vector<Entry<TextObserver>> textObservers_;
     std::vector<Entry<ClickObserver>> clickObservers_;
     ObserverId lastId_ = 0;
+    /// Reports running (an observer may set another text); while one runs, a removed
+    /// observer's entry is only marked (id 0), so the walk's indices stay valid.
+    int reporting_ = 0;
+    bool removedWhileReporting_ = false;
 };
 
 }  // namespace duskfall

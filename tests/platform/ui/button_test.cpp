@@ -66,7 +66,7 @@ protected:
 TEST_F(UiButtonScene, SceneCallsRunInOrderWithTheirArgumentsThenCodeListeners) {
     std::vector<std::string> clicked;
     UiEvents::of(w.engine()).addClickObserver([&](const ButtonClick& c) {
-        clicked.push_back(c.path);
+        clicked.push_back(c.path());
         EXPECT_EQ(c.object, &c.button->gameObject());
     });
     Button& play = button("Canvas/Play");

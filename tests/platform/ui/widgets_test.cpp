@@ -63,7 +63,7 @@ TEST_F(UiWidgets, TextAndTextMeshReportOnlyRealChangesWithTheirObject) {
     std::vector<std::string> seen;
     std::vector<GameObject*> objects;
     UiEvents::of(w.engine()).addTextObserver([&](const TextChange& c) {
-        seen.push_back(c.path + "=" + c.text);
+        seen.push_back(c.path() + "=" + c.text);
         objects.push_back(c.object);
     });
     GameObject* canvas = w.make("Canvas");
@@ -108,6 +108,34 @@ TEST_F(UiWidgets, TextObserversCanBeRemovedAlsoWhileTheyAreTold) {
 
     EXPECT_THAT(seen, ElementsAre("first a", "third c"));
     EXPECT_NE(first, second);
+}
+
+TEST_F(UiWidgets, AnObserverMaySetTextsAndAddAndRemoveObserversWhileItIsTold) {
+    // The first observer, told of "a", sets another text (a report within the report),
+    // adds enough observers to move the list, and removes itself: it is told nothing
+    // more, the added ones are told from the next report on, the rest in their order.
+    UiEvents& events = UiEvents::of(w.engine());
+    std::vector<std::string> seen;
+    Text* label = w.add<Text>(w.make("Label"));
+    Text* echo = w.add<Text>(w.make("Echo"));
+    UiEvents::ObserverId first = 0;
+    first = events.addTextObserver([&](const TextChange& c) {
+        seen.push_back("first " + c.path() + " " + c.text);
+        if (c.text != "a") return;
+        echo->setText("echo");
+        for (int i = 0; i < 16; ++i)
+            events.addTextObserver([&, i](const TextChange& d) {
+                if (i == 0) seen.push_back("added " + d.text);
+            });
+        events.removeObserver(first);
+    });
+    events.addTextObserver([&](const TextChange& c) { seen.push_back("second " + c.path() + " " + c.text); });
+
+    label->setText("a");
+    label->setText("b");
+
+    EXPECT_THAT(seen, ElementsAre("first Label a", "first Echo echo", "second Echo echo", "second Label a",
+                                  "second Label b", "added b"));
 }
 
 TEST_F(UiWidgets, TextWrittenByTheSceneIsStartingStateNotAChange) {

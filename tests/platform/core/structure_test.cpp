@@ -40,10 +40,12 @@ TEST(StructureGeneration, MovesWithEveryChangeTheSearchesSee) {
         change();
         EXPECT_NE(e.structureGeneration(), before) << what;
     }
-    // A frame that changes nothing leaves it alone, and so does a move.
+    // A frame that changes nothing leaves it alone, and so does a move (of an object
+    // made for it: the crate went with the shelf it was moved under).
+    GameObject* mover = w.make("Mover");
     w.frames(1);
     const std::uint64_t settled = e.structureGeneration();
-    crate->transform().setPosition({1, 2, 3});
+    mover->transform().setPosition({1, 2, 3});
     w.frames(3);
     EXPECT_EQ(e.structureGeneration(), settled);
 }

@@ -45,13 +45,19 @@ TestWorldOptions seeded(std::uint64_t seed) {
 DamageWorld::DamageWorld(std::map<std::string_view, int> keys, std::uint64_t seed) : w(seeded(seed)) {
     for (const auto& [key, value] : keys) w.setInt(std::string(key), value);
     level = buildLevel(w);
-    scorePopup = makePopup(w, "ScorePopup", scoreText);
-    scoreMorvaPopup = makePopup(w, "ScoreMorvaPopup", scoreMorvaText);
-    level.fpsPlayer->Score = scorePopup;
-    level.fpsPlayer->ScoreMorva = scoreMorvaPopup;
+    KillPopups::operator=(addKillPopups(w, level));
     // Level start: the tracker writes "GoldLevel" = 0 and the target, the player state
     // sets itself up.
     w.frames(1);
+}
+
+KillPopups addKillPopups(TestWorld& w, const LevelRig& level) {
+    KillPopups p;
+    p.scorePopup = makePopup(w, "ScorePopup", p.scoreText);
+    p.scoreMorvaPopup = makePopup(w, "ScoreMorvaPopup", p.scoreMorvaText);
+    level.fpsPlayer->Score = p.scorePopup;
+    level.fpsPlayer->ScoreMorva = p.scoreMorvaPopup;
+    return p;
 }
 
 Npc DamageWorld::addNpc(const NpcOptions& options) {

@@ -47,17 +47,24 @@ struct Npc {
 /// Who lands a killing hit in the table-driven cases.
 enum class Killer { Player, Explosion, Npc };
 
-class DamageWorld {
+/// The kill popups (each with its text on the first child of its first child) and
+/// their text widgets.
+struct KillPopups {
+    GameObject* scorePopup = nullptr;
+    GameObject* scoreMorvaPopup = nullptr;
+    Text* scoreText = nullptr;
+    Text* scoreMorvaText = nullptr;
+};
+
+/// Makes the kill popups, hidden, and hands them to the level's player state.
+KillPopups addKillPopups(TestWorld& w, const LevelRig& level);
+
+class DamageWorld : public KillPopups {
 public:
     explicit DamageWorld(std::map<std::string_view, int> keys = {}, std::uint64_t seed = 20240611);
 
     TestWorld w;
     LevelRig level;
-    /// The kill popups and their text widgets.
-    GameObject* scorePopup = nullptr;
-    GameObject* scoreMorvaPopup = nullptr;
-    Text* scoreText = nullptr;
-    Text* scoreMorvaText = nullptr;
 
     Npc addNpc(const NpcOptions& options = {});
     /// A brain-only attacker of `faction` (no health), for NPC-on-NPC hits.

@@ -28,14 +28,6 @@ TestWorldOptions seeded(std::uint64_t seed) {
     return options;
 }
 
-GameObject* makePopup(TestWorld& w, const std::string& name, Text*& text) {
-    GameObject* popup = w.make(name);
-    GameObject* frame = w.make(name + "Frame", popup);
-    text = w.add<Text>(w.make(name + "Text", frame));
-    popup->setActive(false);
-    return popup;
-}
-
 }  // namespace
 
 WorldLevel::WorldLevel(std::map<std::string_view, int> keys, std::uint64_t seed) : w(seeded(seed)) {
@@ -43,10 +35,7 @@ WorldLevel::WorldLevel(std::map<std::string_view, int> keys, std::uint64_t seed)
     w.setInt(std::string(keys::focus), 1);
     for (const auto& [key, value] : keys) w.setInt(std::string(key), value);
     level = buildLevel(w);
-    scorePopup = makePopup(w, "ScorePopup", scoreText);
-    scoreMorvaPopup = makePopup(w, "ScoreMorvaPopup", scoreMorvaText);
-    level.fpsPlayer->Score = scorePopup;
-    level.fpsPlayer->ScoreMorva = scoreMorvaPopup;
+    KillPopups::operator=(addKillPopups(w, level));
     w.engine().assets().emplace<AudioClip>("blastSound").length = 1;
     Mesh& box = w.engine().assets().emplace<Mesh>("crateMesh", Mesh::box({0.5f, 0.5f, 0.5f}));
     box.recalculateBounds();

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/game/support/damage_world.h"
 #include "tests/game/support/level_fixture.h"
 #include "tests/support/test_world.h"
 
@@ -37,16 +38,12 @@ struct Dummy {
     LocationDamage* zone = nullptr;
 };
 
-class WorldLevel {
+class WorldLevel : public KillPopups {
 public:
     explicit WorldLevel(std::map<std::string_view, int> keys = {}, std::uint64_t seed = 20240611);
 
     TestWorld w;
     LevelRig level;
-    GameObject* scorePopup = nullptr;
-    GameObject* scoreMorvaPopup = nullptr;
-    Text* scoreText = nullptr;
-    Text* scoreMorvaText = nullptr;
 
     /// A barrel on layer 0: box collider (0.8 m), audio source with a 1 s clip,
     /// mesh renderer, ExplosiveObject with its defaults.

@@ -43,14 +43,16 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 void RoutineScheduler::beginWait(RoutineTask& task, RoutineWait w) {
+    Wake& wake = wakes_[task.slot];
     // Never in the frame the wait began in; begun between frames, the next frame is
     // already a later one.
-    task.firstDueFrame = time_.nextFrameNumber();
+    wake.firstDueFrame = time_.nextFrameNumber();
     switch (w.kind) {
-        case RoutineWait::Kind::ScaledSeconds: task.waitUntilTime = time_.time() + w.seconds; break;
-        case RoutineWait::Kind::RealSeconds: task.waitUntilTime = time_.unscaledTime() + w.seconds; break;
+        case RoutineWait::Kind::ScaledSeconds: wake.untilTime = time_.time() + w.seconds; break;
+        case RoutineWait::Kind::RealSeconds: wake.untilTime = time_.unscaledTime() + w.seconds; break;
         default: break;
     }
+    wake.kind = w.kind;
     task.wait = std::move(w);
 }
 
@@ -64,19 +66,23 @@ RoutineId RoutineScheduler::start(Component& owner, std::string name, Routine ro
     task->root = std::move(routine);
     task->root.handle().promise().task = task.get();
     task->leaf = task->root.handle();
+    task->slot = tasks_.size();
     RoutineTask& t = *task;
     tasks_.push_back(std::move(task));
+    Wake& wake = wakes_.emplace_back();
+    wake.owner = &owner;
+    wake.firstDueFrame = 0;
     resume(t);  // the first step runs inside the call
     return t.id;
 }
 
-bool RoutineScheduler::due(const RoutineTask& t) const {
-    if (time_.frameCount() < t.firstDueFrame) return false;
-    switch (t.wait.kind) {
+bool RoutineScheduler::waitOver(const Wake& w) const {
+    if (time_.frameCount() < w.firstDueFrame) return false;
+    switch (w.kind) {
         case RoutineWait::Kind::NextFrame: return true;
-        case RoutineWait::Kind::ScaledSeconds: return time_.time() + kTimeEpsilon >= t.waitUntilTime;
-        case RoutineWait::Kind::RealSeconds: return time_.unscaledTime() + kTimeEpsilon >= t.waitUntilTime;
-        case RoutineWait::Kind::Condition: return !t.wait.condition || t.wait.condition();
+        case RoutineWait::Kind::ScaledSeconds: return time_.time() + kTimeEpsilon >= w.untilTime;
+        case RoutineWait::Kind::RealSeconds: return time_.unscaledTime() + kTimeEpsilon >= w.untilTime;
+        case RoutineWait::Kind::Condition: return true;  // the condition itself is asked by the caller
     }
     return true;
 }
@@ -102,6 +108,11 @@ void RoutineScheduler::resume(RoutineTask& t) {
 }
 
 void RoutineScheduler::cancel(RoutineTask& t) {
+    Wake& wake = wakes_[t.slot];
+    if (wake.live) {
+        wake.live = false;
+        ++ended_;
+    }
     if (t.running) {
         t.cancelled = true;  // destroyed when the running step returns
         return;
@@ -114,47 +125,73 @@ void RoutineScheduler::cancel(RoutineTask& t) {
 void RoutineScheduler::resumeDue() {
     const std::size_t n = tasks_.size();  // routines started now first resume next frame
     for (std::size_t i = 0; i < n; ++i) {
+        if (!wakes_[i].live || !waitOver(wakes_[i])) continue;
         RoutineTask& t = *tasks_[i];
-        if (t.finished || t.cancelled || !t.leaf) continue;
-        if (due(t)) resume(t);
+        if (!t.leaf) continue;
+        if (wakes_[i].kind == RoutineWait::Kind::Condition && t.wait.condition && !t.wait.condition()) continue;
+        resume(t);
     }
     sweep();
 }
 
 void RoutineScheduler::sweep() {
-    std::erase_if(tasks_,
-                  [](const std::unique_ptr<RoutineTask>& t) { return (t->finished || t->cancelled) && !t->running; });
+    if (ended_ == 0) return;
+    // Ended tasks go; the others keep their order (resumption order is start order).
+    std::size_t kept = 0;
+    std::size_t stillRunning = 0;  // ended while their step runs: they go next time
+    for (std::size_t i = 0; i < tasks_.size(); ++i) {
+        const bool ended = !wakes_[i].live;
+        if (ended && !tasks_[i]->running) continue;
+        if (ended) ++stillRunning;
+        if (kept != i) {
+            tasks_[kept] = std::move(tasks_[i]);
+            wakes_[kept] = wakes_[i];
+        }
+        tasks_[kept]->slot = kept;
+        ++kept;
+    }
+    tasks_.resize(kept);
+    wakes_.resize(kept);
+    ended_ = stillRunning;
+}
+
+RoutineTask* RoutineScheduler::findTask(RoutineId id) const {
+    // Ids grow with every start and sweeping keeps the order: a binary search.
+    auto it = std::lower_bound(tasks_.begin(), tasks_.end(), id,
+                               [](const std::unique_ptr<RoutineTask>& t, RoutineId v) { return t->id < v; });
+    return it != tasks_.end() && (*it)->id == id ? it->get() : nullptr;
 }
 
 void RoutineScheduler::stop(const Component& owner, std::string_view name) {
-    for (auto& t : tasks_)
-        if (t->owner == &owner && t->name == name && !t->cancelled) cancel(*t);
+    for (std::size_t i = 0; i < wakes_.size(); ++i)
+        if (wakes_[i].owner == &owner && tasks_[i]->name == name && !tasks_[i]->cancelled) cancel(*tasks_[i]);
 }
 
 void RoutineScheduler::stop(RoutineId id) {
-    for (auto& t : tasks_)
-        if (t->id == id && !t->cancelled) cancel(*t);
+    if (RoutineTask* t = findTask(id); t && !t->cancelled) cancel(*t);
 }
 
 void RoutineScheduler::stopAll(const Component& owner) {
-    for (auto& t : tasks_)
-        if (t->owner == &owner && !t->cancelled) cancel(*t);
+    for (std::size_t i = 0; i < wakes_.size(); ++i)
+        if (wakes_[i].owner == &owner && !tasks_[i]->cancelled) cancel(*tasks_[i]);
 }
 
 bool RoutineScheduler::isRunning(const Component& owner, std::string_view name) const {
-    return std::any_of(tasks_.begin(), tasks_.end(), [&](const auto& t) {
-        return t->owner == &owner && t->name == name && !t->finished && !t->cancelled;
-    });
+    for (std::size_t i = 0; i < wakes_.size(); ++i) {
+        if (wakes_[i].owner != &owner) continue;
+        const RoutineTask& t = *tasks_[i];
+        if (t.name == name && !t.finished && !t.cancelled) return true;
+    }
+    return false;
 }
 
 bool RoutineScheduler::isRunning(RoutineId id) const {
-    return std::any_of(tasks_.begin(), tasks_.end(),
-                       [&](const auto& t) { return t->id == id && !t->finished && !t->cancelled; });
+    const RoutineTask* t = findTask(id);
+    return t && !t->finished && !t->cancelled;
 }
 
 std::size_t RoutineScheduler::count() const {
-    return static_cast<std::size_t>(
-        std::count_if(tasks_.begin(), tasks_.end(), [](const auto& t) { return !t->finished && !t->cancelled; }));
+    return static_cast<std::size_t>(std::count_if(wakes_.begin(), wakes_.end(), [](const Wake& w) { return w.live; }));
 }
 
 }  // namespace duskfall

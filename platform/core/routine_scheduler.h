@@ -3,6 +3,7 @@
 // on Component). Routines resume in the order they were started.
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -26,8 +27,7 @@ struct RoutineTask {
     Routine root;
     Routine::Handle leaf;  // the innermost running coroutine
     RoutineWait wait;
-    double waitUntilTime = 0;
-    std::uint64_t firstDueFrame = 0;  // the first frame after the one the wait began in
+    std::size_t slot = 0;  // index of the task (and of its wake-up entry) in the scheduler
     bool finished = false;
     bool cancelled = false;
     bool running = false;
@@ -54,7 +54,19 @@ public:
     void beginWait(RoutineTask& task, RoutineWait wait);
 
 private:
-    bool due(const RoutineTask& t) const;
+    /// What the routine phase reads of each task to find the due ones, kept apart from
+    /// the tasks in one array (same order): with thousands of routines, most of them
+    /// waiting, the phase and the searches by owner read this and not every task.
+    struct Wake {
+        double untilTime = 0;
+        std::uint64_t firstDueFrame = 0;  // the first frame after the one the wait began in
+        const Component* owner = nullptr;
+        RoutineWait::Kind kind = RoutineWait::Kind::NextFrame;
+        bool live = true;  // neither finished nor cancelled
+    };
+
+    bool waitOver(const Wake& w) const;
+    RoutineTask* findTask(RoutineId id) const;
     void resume(RoutineTask& t);
     void cancel(RoutineTask& t);
     void sweep();
@@ -63,6 +75,8 @@ private:
     Log& log_;
     RoutineId lastId_ = 0;
     std::vector<std::unique_ptr<RoutineTask>> tasks_;
+    std::vector<Wake> wakes_;  // one per task, same index
+    std::size_t ended_ = 0;    // tasks ended since the last sweep
 };
 
 }  // namespace duskfall

@@ -352,38 +352,45 @@ float Navigation::remainingDistance(const NavMeshAgent& agent) const {
 void Navigation::frameUpdate(double dt) {
     if (!backend_->ready() || dt <= 0) return;
     readAgentInputs();
-    fadeSeparationNearDestinations();
     backend_->crowd->update(static_cast<float>(dt), nullptr);
     writeAgentOutputs(static_cast<float>(dt));
 }
 
 void Navigation::readAgentInputs() {
-    // An agent whose transform was moved by hand since the last write is placed there.
-    // (The list is kept between frames: placing may grow the crowd, so it is filled first.)
+    // One pass over the agents before the crowd moves them (with a thousand agents,
+    // each pass over them costs its reads from memory): an agent whose transform was
+    // moved by hand since the last write is placed there; the others have their
+    // separation faded near their destinations. (The moved list is kept between
+    // frames: placing may grow the crowd, so the list is filled first.)
     moved_.clear();
-    for (NavMeshAgent* agent : agents_)
-        if (agent->crowdIndex_ >= 0 && glm::length(agent->transform().position() - agent->lastWritten_) > 1e-3f)
-            moved_.push_back(agent);
+    for (NavMeshAgent* agent : agents_) {
+        if (agent->crowdIndex_ < 0) continue;
+        if (glm::length(agent->transform().position() - agent->lastWritten_) > 1e-3f) moved_.push_back(agent);
+        else fadeSeparation(*agent);
+    }
+    if (moved_.empty()) return;
+    const dtCrowd* crowd = backend_->crowd.get();
     for (NavMeshAgent* agent : moved_) {
         const bool hadPath = agent->request_ != PathRequestState::None && !agent->arrived_;
         const Vec3 target = agent->destination_;
         backend_->crowd->removeAgent(agent->crowdIndex_);
         if (placeAgent(*agent, agent->transform().position()) && hadPath) requestAgain(*agent, target);
     }
+    // A crowd grown meanwhile holds every agent anew, with its separation unfaded.
+    const bool grown = backend_->crowd.get() != crowd;
+    for (NavMeshAgent* agent : grown ? agents_ : moved_)
+        if (agent->crowdIndex_ >= 0) fadeSeparation(*agent);
 }
 
-void Navigation::fadeSeparationNearDestinations() {
-    for (NavMeshAgent* agent : agents_) {
-        if (agent->crowdIndex_ < 0) continue;
-        dtCrowdAgent* ag = backend_->crowd->getEditableAgent(agent->crowdIndex_);
-        if (!ag || !ag->active) continue;
-        const bool going = agent->request_ != PathRequestState::None && !agent->arrived_;
-        Vec3 toDestination = agent->destination_ - toVec(ag->npos);
-        toDestination.y = 0;
-        ag->params.separationWeight =
-            going ? separationWeight(glm::length(toDestination), separationFadeRange(ag->params.radius))
-                  : kSeparationWeight;
-    }
+void Navigation::fadeSeparation(NavMeshAgent& agent) {
+    dtCrowdAgent* ag = backend_->crowd->getEditableAgent(agent.crowdIndex_);
+    if (!ag || !ag->active) return;
+    const bool going = agent.request_ != PathRequestState::None && !agent.arrived_;
+    Vec3 toDestination = agent.destination_ - toVec(ag->npos);
+    toDestination.y = 0;
+    ag->params.separationWeight =
+        going ? separationWeight(glm::length(toDestination), separationFadeRange(ag->params.radius))
+              : kSeparationWeight;
 }
 
 void Navigation::writeAgentOutputs(float dt) {

@@ -123,7 +123,7 @@ private:
     bool placeAgent(NavMeshAgent& agent, const Vec3& position);
     void growCrowd();
     void readAgentInputs();
-    void fadeSeparationNearDestinations();
+    void fadeSeparation(NavMeshAgent& agent);
     void writeAgentOutputs(float dt);
 
     Engine& engine_;

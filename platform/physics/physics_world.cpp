@@ -144,11 +144,20 @@ void Physics::addCollider(Collider& collider) {
     slot->id = ++world_->lastColliderId;
     collider.slot_ = slot.get();
     collider.physics_ = this;
+    world_->byObject[&collider.gameObject()].push_back(slot.get());
     world_->colliders.push_back(std::move(slot));
     world_->structureDirty = true;
 }
 
 namespace {
+void forgetByObject(std::unordered_map<const GameObject*, std::vector<ColliderSlot*>>& byObject, const GameObject& o,
+                    const ColliderSlot& s) {
+    auto it = byObject.find(&o);
+    if (it == byObject.end()) return;
+    std::erase(it->second, &s);
+    if (it->second.empty()) byObject.erase(it);
+}
+
 void detachFromBody(ColliderSlot& s) {
     if (!s.body) return;
     std::erase(s.body->colliders, &s);
@@ -169,6 +178,7 @@ void Physics::removeCollider(Collider& collider) {
     }
     std::erase_if(world_->triggerPairs, [&](const auto& p) { return p.first == &s || p.second == &s; });
     collider.slot_ = nullptr;
+    forgetByObject(world_->byObject, collider.gameObject(), s);
     World::eraseSlot(world_->colliders, &s);
     world_->structureDirty = true;
 }
@@ -336,9 +346,8 @@ void Physics::collectMovedColliders() {
     // afresh, when they wake up).
     auto visit = [&](auto& self, const GameObject& o) -> void {
         if (!o.activeInHierarchy()) return;
-        for (const auto& c : o.components())
-            if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->slot_)
-                w.moved.push_back(collider->slot_);
+        if (auto it = w.byObject.find(&o); it != w.byObject.end())
+            w.moved.insert(w.moved.end(), it->second.begin(), it->second.end());
         for (const GameObject* child : o.children()) self(self, *child);
     };
     for (const Transform* t : engine_.movedTransforms())

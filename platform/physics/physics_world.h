@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -143,6 +144,9 @@ struct Physics::World {
     std::set<std::pair<const Collider*, const Collider*>> ignoredPairs;
     std::set<std::pair<ColliderSlot*, ColliderSlot*>> triggerPairs;  // inside each other after the last step
     std::vector<ColliderSlot*> moved;                                // the sync's scratch list, kept for its capacity
+    // The colliders of each object that has any: the sync finds those under a moved
+    // transform without reading every component of every object that moved.
+    std::unordered_map<const GameObject*, std::vector<ColliderSlot*>> byObject;
 
     template <class V, class T>
     static void eraseSlot(V& list, const T* slot) {

@@ -309,6 +309,44 @@ TEST(Routine, StopByNameByIdAndAll) {
     EXPECT_THAT(w.events("R:"), ElementsAre("R:update", "R:lateUpdate"));
 }
 
+TEST(Routine, EndedRoutinesLeaveTheOthersTheirOrderTimingAndIds) {
+    // Ended routines are dropped after the routine phase; the ones left keep their
+    // start order, their waits and their ids, however many went from between them.
+    TestWorld w(noFixedSteps());
+    Recorder* r = w.recorder("R");
+    r->startRoutine("Early", waitThenRecord(r, wait(0.5), "first timed"));
+    std::vector<RoutineId> tickers;
+    std::vector<RoutineId> oneShots;
+    for (int i = 0; i < 6; ++i) {
+        tickers.push_back(r->startRoutine("Tick", ticks(r, "t" + std::to_string(i))));
+        oneShots.push_back(r->startRoutine("Once", waitThenRecord(r, nextFrame(), "once")));
+    }
+    r->startRoutine("Late", waitThenRecord(r, wait(0.5), "last timed"));
+    w.frames(2);  // the one-shots ended in the first frame and were swept
+    for (RoutineId id : oneShots) EXPECT_FALSE(w->isRoutineRunning(id));
+    r->stopRoutine(tickers[2]);
+    r->stopRoutine(tickers[5]);
+    EXPECT_FALSE(w->isRoutineRunning(tickers[2]));
+    EXPECT_TRUE(w->isRoutineRunning(tickers[3]));
+    EXPECT_EQ(w->routineCount(), 6u);  // Early, four tickers, Late
+
+    w.clearEvents();
+    w.frames(1);
+    EXPECT_THAT(w.events("R:t"), ElementsAre("R:t0", "R:t1", "R:t3", "R:t4"));
+    // Early and Late waited the same time from the same moment: they end in one frame,
+    // in start order.
+    const auto ended = framesUntil(
+        w, [&] { return !w.events("R:last timed").empty(); }, 200);
+    ASSERT_TRUE(ended.has_value());
+    EXPECT_THAT(w.events("R:first timed"), ElementsAre("R:first timed"));
+    const std::vector<std::string> order = w.events("R:");
+    const auto early = std::find(order.begin(), order.end(), "R:first timed");
+    const auto late = std::find(order.begin(), order.end(), "R:last timed");
+    ASSERT_LT(early, late);
+    // Between them: this frame's ticks, and nothing of another frame.
+    EXPECT_THAT(std::vector<std::string>(early + 1, late), ElementsAre("R:t0", "R:t1", "R:t3", "R:t4"));
+}
+
 TEST(Routine, StartingOnAnInactiveObjectWarnsAndFreesTheRoutine) {
     TestWorld w(noFixedSteps());
     Recorder* r = w.recorder("R");

@@ -274,17 +274,23 @@ void Navigation::agentSettingsChanged(NavMeshAgent& agent) {
 
 bool Navigation::requestDestination(NavMeshAgent& agent, const Vec3& target) {
     if (!backend_->ready() || agent.crowdIndex_ < 0) return false;
+    // Chasers set the same destination every frame: keep the path being followed, and
+    // for the very point asked for last time, skip looking for it on the mesh again.
+    const bool following =
+        (agent.request_ == PathRequestState::Requesting || agent.request_ == PathRequestState::Valid) &&
+        !agent.arrived_;
+    if (following && target == agent.askedFor_) return true;
     const float extents[3] = {kTargetSearchHorizontal, kTargetSearchVertical, kTargetSearchHorizontal};
     dtPolyRef ref = 0;
     float nearest[3];
     backend_->query->findNearestPoly(ptr(target), extents, &backend_->filter, &ref, nearest);
     if (!ref) return false;
-    // Chasers set the same destination every frame: keep the path being followed.
-    const bool following =
-        (agent.request_ == PathRequestState::Requesting || agent.request_ == PathRequestState::Valid) &&
-        !agent.arrived_;
-    if (following && glm::length(toVec(nearest) - agent.destination_) < 1e-3f) return true;
+    if (following && glm::length(toVec(nearest) - agent.destination_) < 1e-3f) {
+        agent.askedFor_ = target;
+        return true;
+    }
     if (!backend_->crowd->requestMoveTarget(agent.crowdIndex_, ref, nearest)) return false;
+    agent.askedFor_ = target;
     agent.destination_ = toVec(nearest);
     agent.request_ = PathRequestState::Requesting;
     agent.pathStatus_ = PathStatus::Invalid;

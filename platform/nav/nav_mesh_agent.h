@@ -122,6 +122,7 @@ private:
     bool arrived_ = false;
     bool heldUp_ = false;  // on its way but far below its speed (nav_crowd.cpp)
     Vec3 destination_{0, 0, 0};
+    Vec3 askedFor_{0, 0, 0};  // the point last asked for, of which destination_ is the nearest on the mesh
     Vec3 velocity_{0, 0, 0};
     Vec3 lastWritten_{0, 0, 0};  // the position the crowd last gave the transform (offset included)
 };

@@ -212,6 +212,33 @@ TEST_F(NavTest, StoppedAgentStaysAndResumesItsPath) {
     EXPECT_LT(flatDistance(a->transform().position(), {8, 0, -5}), 0.2f);
 }
 
+TEST_F(NavTest, AskingForTheSamePointAgainKeepsTheWayUntilItIsOver) {
+    // Chasers ask for their target every tick: the same point again keeps the path
+    // being followed (no new request), through a bake of the mesh too; once arrived,
+    // the same point is a new walk.
+    NavMeshAgent* a = agent("Chaser", {-8, 0, -5});
+    const Vec3 target{8, 0.3f, -5};  // above the floor: the destination is its nearest point on the mesh
+    ASSERT_TRUE(a->setDestination(target));
+    w.seconds(0.5);
+    ASSERT_EQ(a->pathRequestState(), PathRequestState::Valid);
+    const float left = a->remainingDistance();
+    ASSERT_TRUE(a->setDestination(target));
+    EXPECT_FALSE(a->pathPending());
+    nav().bake();
+    ASSERT_TRUE(a->setDestination(target));
+    w.seconds(0.5);
+    EXPECT_LT(a->remainingDistance(), left - 0.5f);
+    walk(a);
+    EXPECT_LT(flatDistance(a->transform().position(), target), 0.2f);
+    ASSERT_FALSE(a->hasPath());
+    a->transform().setPosition({-8, 0, -5});
+    w.frames(1);
+    ASSERT_TRUE(a->setDestination(target));
+    EXPECT_TRUE(a->pathPending());
+    walk(a);
+    EXPECT_LT(flatDistance(a->transform().position(), target), 0.2f);
+}
+
 TEST_F(NavTest, AgentsDoNotMoveWhileTimeStands) {
     NavMeshAgent* a = agent("Walker", {-8, 0, -5});
     a->setDestination({8, 0, -5});

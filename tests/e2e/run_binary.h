@@ -19,9 +19,9 @@ struct BinaryRun {
     std::string out;  ///< stdout and stderr together
 };
 
-/// `duskfall <args>` through the shell (quote paths with `quoted`).
-inline BinaryRun runDuskfall(const std::string& args) {
-    const std::string cmd = std::string(DUSKFALL_BINARY) + " " + args + " 2>&1";
+/// A shell command line, its stdout and stderr together.
+inline BinaryRun runShell(const std::string& commandLine) {
+    const std::string cmd = commandLine + " 2>&1";
     BinaryRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -32,6 +32,9 @@ inline BinaryRun runDuskfall(const std::string& args) {
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+/// `duskfall <args>` through the shell (quote paths with `quoted`).
+inline BinaryRun runDuskfall(const std::string& args) { return runShell(std::string(DUSKFALL_BINARY) + " " + args); }
 
 inline std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 

@@ -39,7 +39,7 @@ namespace {
 //    keep a latecomer circling at a distance.
 constexpr float kCollisionQueryRadii = 8.0f;
 constexpr float kMinQueryRadii = 3.0f;
-constexpr float kGridRadii = 2.0f;
+constexpr float kGridRadii = 3.0f;
 constexpr float kHeldUpBelow = 0.25f;
 constexpr float kFreeAbove = 0.5f;
 constexpr float kPathOptimizationRadii = 30.0f;
@@ -225,10 +225,13 @@ void Navigation::growCrowd() {
     for (const NavMeshAgent* a : agents_) maxRadius = std::max(maxRadius, a->radius());
 
     backend_->crowd.reset(dtAllocCrowd());
-    // The crowd's neighbour grid has cells of 3 x the radius it is given: twice the
-    // largest radius makes 3 m cells for the usual 0.5 m agents, so that a neighbour
-    // query reads about a quarter of the cells it reads at 1.5 m (the crowd's own
-    // placement search widens with it, to 4 radii sideways; ours places first).
+    // The crowd's neighbour grid has cells of 3 x the radius it is given: three times
+    // the largest radius makes 4.5 m cells for the usual 0.5 m agents. A neighbour
+    // query (1.5 to 4 m round an agent) then reads one to nine cells (up to 49 with
+    // the crowd's own 1.5 m), and each agent sits in fewer cells: with a thousand
+    // agents the grid's scattered reads, not its comparisons, are what it costs.
+    // The crowd's own placement search widens with it, to 6 radii sideways; ours
+    // places first, on the mesh.
     backend_->crowd->init(capacity, maxRadius * kGridRadii, backend_->baked.mesh.get());
     backend_->capacity = capacity;
     for (auto type : {ObstacleAvoidanceType::LowQuality, ObstacleAvoidanceType::MediumQuality,

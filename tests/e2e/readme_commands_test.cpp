@@ -87,8 +87,9 @@ TEST(ReadmeCommands, AWeekOfSignInsGathersCoinsDayByDay) {
     ASSERT_FALSE(loop.empty());
     TempDir dir;
     // Its files go to a folder of the test's own, not the shared /tmp.
-    const std::string script = "set -e\n" + replaceAll(replaceAll(loop, kReadmeBinary, quoted(DUSKFALL_BINARY)),
-                                                       "/tmp/", dir.path().string() + "/");
+    // (The folder first: the binary may itself live under /tmp.)
+    const std::string script = "set -e\n" + replaceAll(replaceAll(loop, "/tmp/", dir.path().string() + "/"),
+                                                       kReadmeBinary, quoted(DUSKFALL_BINARY));
     const BinaryRun run = runInSourceTree(script, dir.path());
     ASSERT_EQ(run.code, 0) << run.out;
     std::istringstream out(run.out);

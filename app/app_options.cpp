@@ -32,7 +32,7 @@ std::filesystem::path contentDir(const std::string& option) {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
-        const std::filesystem::path installed = self.parent_path().parent_path() / "share" / "duskfall" / "content";
+        std::filesystem::path installed = self.parent_path().parent_path() / "share" / "duskfall" / "content";
         if (std::filesystem::exists(installed / "build.json", error)) return installed;
     }
 #ifdef DUSKFALL_CONTENT_DIR

@@ -116,9 +116,15 @@ BalanceCsv mergeBalanceCsvs(const std::vector<std::string>& files) {
         const std::string what = std::string(balanceModeName(row.run.mode)) + " map " + std::to_string(row.run.map) +
                                  " level " + std::to_string(row.run.level) + " seed " + std::to_string(row.run.seed);
         const auto it = numberOf.find({row.run.level, static_cast<int>(row.run.mode), row.run.map, row.run.seed});
-        if (it == numberOf.end()) throw CommandError(file + ": the run " + what + " is not in the plan");
+        if (it == numberOf.end())
+            throw CommandError(std::string(file).append(": the run ").append(what).append(" is not in the plan"));
         if (slots[it->second])
-            throw CommandError("the run " + what + " is in " + *from[it->second] + " and again in " + file);
+            throw CommandError(std::string("the run ")
+                                   .append(what)
+                                   .append(" is in ")
+                                   .append(*from[it->second])
+                                   .append(" and again in ")
+                                   .append(file));
         row.run.index = it->second;
         slots[it->second] = &row;
         from[it->second] = &file;

@@ -76,7 +76,7 @@ BalanceCsv readBalanceCsv(const std::string& file) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         auto fail = [&](const std::string& why) -> CommandError {
-            return CommandError(file + ":" + std::to_string(lineNo) + ": " + why);
+            return CommandError(std::string(file).append(":").append(std::to_string(lineNo)).append(": ").append(why));
         };
         if (line.empty()) continue;
         if (line.rfind("# plan ", 0) == 0) {

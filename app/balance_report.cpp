@@ -49,6 +49,7 @@ std::vector<int> levelsOf(const std::vector<BalanceRow>& rows) {
 
 std::vector<std::string> levelNames(const std::vector<int>& levels) {
     std::vector<std::string> out;
+    out.reserve(levels.size());
     for (int l : levels) out.push_back(std::to_string(l));
     return out;
 }

@@ -89,6 +89,7 @@ Box boxOf(const BoxCollider& box) {
 
 std::vector<Vec3> routeOf(const Transform& group) {
     std::vector<Vec3> points;
+    points.reserve(static_cast<std::size_t>(group.childCount()));
     for (int i = 0; i < group.childCount(); ++i) points.push_back(group.child(i)->position());
     return points;
 }

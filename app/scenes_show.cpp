@@ -33,7 +33,10 @@ std::size_t columns(const std::string& text) {
 
 std::string pathOf(const ExpandedObject* o) {
     std::string out;
-    for (; o; o = o->parent) out = out.empty() ? o->name : o->name + "/" + out;
+    for (; o; o = o->parent) {
+        if (out.empty()) out = o->name;
+        else out.insert(0, o->name + "/");
+    }
     return out;
 }
 

@@ -43,7 +43,11 @@ std::string setComponentField(Engine& engine, const ScriptAction& a) {
         const ClassInfo* info = engine.registry().find(std::type_index(typeid(component)));
         if (!info || info->name() != className) continue;
         const FieldInfo* field = info->field(fieldName);
-        if (!field) return "class " + className + " has no field " + fieldName;
+        if (!field) {
+            std::string error = "class " + className;
+            error.append(" has no field ").append(fieldName);
+            return error;
+        }
         try {
             const Value value = a.isString ? Value(a.text) : parseJson(a.text);
             LiveReadContext context(engine);

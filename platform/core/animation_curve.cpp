@@ -67,6 +67,7 @@ AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(key
 
 AnimationCurve AnimationCurve::linear(const std::vector<std::pair<float, float>>& points) {
     std::vector<Keyframe> keys;
+    keys.reserve(points.size());
     for (const auto& [t, v] : points) keys.push_back({t, v, 0, 0});
     sortByTime(keys);
     for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -27,6 +27,7 @@ public:
     /// Adds or replaces the asset of that type and name.
     void add(std::shared_ptr<Asset> asset);
     template <class T, class... Args>
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): moved from below; clang-tidy 14 misses the move
     T& emplace(std::string name, Args&&... args) {
         auto a = std::make_shared<T>(std::forward<Args>(args)...);
         a->name = std::move(name);

@@ -154,7 +154,7 @@ fs::path moveAside(const fs::path& file) {
     const std::string stamp = utcStamp();
     try {
         for (int attempt = 0; attempt < 1000; ++attempt) {
-            const fs::path target =
+            fs::path target =
                 withSuffix(file, ".damaged-" + stamp + (attempt == 0 ? "" : "-" + std::to_string(attempt)));
             bool taken = pathExists(target);
             for (const char* sidecar : kSidecars) {

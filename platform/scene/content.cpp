@@ -141,7 +141,7 @@ void Content::loadAssets(AssetLibrary& library, const ComponentRegistry& registr
                 asset->load(dir_);
                 library.add(std::move(asset));
             } catch (const FieldError& e) {
-                throw ContentError(file, kind + "." + name + e.path(), e.what());
+                throw ContentError(file, std::string(kind).append(".").append(name).append(e.path()), e.what());
             }
         }
     }

@@ -101,9 +101,9 @@ public:
     }
 
 private:
-    void fault(std::string text) { add(CheckFinding::Severity::Fault, text, text); }
+    void fault(const std::string& text) { add(CheckFinding::Severity::Fault, text, text); }
     void fault(const ContentError& e) { add(CheckFinding::Severity::Fault, e); }
-    void warning(std::string text) { add(CheckFinding::Severity::Warning, text, text); }
+    void warning(const std::string& text) { add(CheckFinding::Severity::Warning, text, text); }
     void add(CheckFinding::Severity severity, const ContentError& e) {
         // One place to fix is one finding, however many instances lead to it.
         add(severity, e.what(), e.file() + ": " + e.jsonPath() + ": " + e.message());

@@ -58,7 +58,10 @@ std::string keyed(const std::string& path, const std::string& key) { return path
 
 std::string scenePath(const ExpandedObject* o) {
     std::string out;
-    for (; o; o = o->parent) out = out.empty() ? o->name : o->name + "/" + out;
+    for (; o; o = o->parent) {
+        if (out.empty()) out = o->name;
+        else out.insert(0, o->name + "/");
+    }
     return out;
 }
 

@@ -271,25 +271,100 @@ std::optional<std::uint64_t> parseSeed(std::string_view text) {
 
 void checkUntil(const std::string& until) { parseUntil(until); }
 
-RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, Trace& trace, const std::string& notice,
-                  FrameHost* host) {
+namespace {
+
+std::vector<ScriptAction> scriptOf(const RunPlan& plan) {
     std::vector<ScriptAction> script;
     try {
         if (!plan.scriptText.empty()) script = parseScript(plan.scriptText, plan.scriptName);
     } catch (const ScriptError& e) {
         throw CommandError(e.what());
     }
-    const StopCondition until = parseUntil(plan.until);
-    const ClockSetting start = startClock(plan);
-    auto clock = std::make_shared<SimulatedClock>(start.utcMillis, start.zone);
+    return script;
+}
 
-    std::unique_ptr<AiTraceSink> aiTrace;  // outlives the engine that reports to it
+EngineOptions engineOptions(const RunPlan& plan, const std::shared_ptr<PreferenceStore>& store,
+                            const std::shared_ptr<SimulatedClock>& clock) {
     EngineOptions options;
     options.seed = plan.seed;
     options.registry = gameRegistry();
     options.store = store;
     options.clock = clock;
-    Engine engine(std::move(options));
+    return options;
+}
+
+/// Loads the content and names the scene to boot: the plan's, else the first of the
+/// build list.
+std::string bootScene(Engine& engine, const RunPlan& plan) {
+    try {
+        engine.scenes().setContent(std::make_shared<const Content>(Content::load(contentDir(plan.content))));
+    } catch (const ContentError& e) {
+        throw CommandError(e.what());
+    }
+    const Content& content = *engine.scenes().content();
+    const auto firstScene = content.sceneAt(0);
+    if (!firstScene) throw CommandError("the build list is empty: no scene to boot");
+    std::string scene = plan.scene.empty() ? *firstScene : plan.scene;
+    if (!engine.scenes().hasScene(scene)) throw CommandError("scene \"" + scene + "\" is not in the build list");
+    // The app has the focus as the run starts. Booted at the title screen (the scene
+    // "Title", else the first of the build list) the title's start-up records the focus
+    // itself, on the store as it is; booted anywhere else, the publisher's screens
+    // before the title included, that start-up does not hear it, so the run writes it.
+    // --set may say otherwise.
+    const std::string titleScene =
+        content.buildIndex(std::string(scenes::Title)) >= 0 ? std::string(scenes::Title) : *firstScene;
+    if (scene != titleScene) engine.prefs().setInt(keys::focus, 1);
+    return scene;
+}
+
+double runLimit(const RunPlan& plan, const StopCondition& until) {
+    // Without a length a run lasts 10 s, or, waiting for a result or a scene, at most an
+    // hour of run time (a free-mode level never ends by itself); waiting for a time, until
+    // then.
+    const double defaultLength = until.kind == StopCondition::Kind::None      ? 10.0
+                                 : until.kind == StopCondition::Kind::Seconds ? -1.0
+                                                                              : 3600.0;
+    return plan.frames >= 0 ? -1 : (plan.seconds >= 0 ? plan.seconds : defaultLength);
+}
+
+/// Why the run stops before the next frame ("frames", "seconds", "until"), or nullptr.
+const char* stopReason(const RunPlan& plan, const StopCondition& until, double limit, bool resultSeen, Engine& engine) {
+    const Time& t = engine.time();
+    if (plan.frames >= 0 && t.frameCount() >= static_cast<std::uint64_t>(plan.frames)) return "frames";
+    if (limit >= 0 && t.unscaledTime() + 1e-9 >= limit) return "seconds";
+    if ((until.kind == StopCondition::Kind::Result && resultSeen) ||
+        (until.kind == StopCondition::Kind::Scene && engine.scenes().activeSceneName() == until.scene) ||
+        (until.kind == StopCondition::Kind::Seconds && t.unscaledTime() + 1e-9 >= until.seconds))
+        return "until";
+    return nullptr;
+}
+
+void recordTotals(RunResult& result, Engine& engine, std::chrono::steady_clock::time_point wallStart) {
+    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    result.scene = engine.scenes().activeSceneName();
+    result.frames = engine.time().frameCount();
+    result.simulatedSeconds = engine.time().time();
+    result.runSeconds = engine.time().unscaledTime();
+}
+
+void traceEnd(Trace& trace, const RunResult& result) {
+    Value end = Value::object(
+        {{"scene", result.scene}, {"frames", static_cast<std::int64_t>(result.frames)}, {"reason", result.stopReason}});
+    end.set("game", result.game.toValue());
+    trace.event("end", std::move(end));
+}
+
+}  // namespace
+
+RunResult runOnce(const RunPlan& plan, const std::shared_ptr<PreferenceStore>& store, Trace& trace,
+                  const std::string& notice, FrameHost* host) {
+    const std::vector<ScriptAction> script = scriptOf(plan);
+    const StopCondition until = parseUntil(plan.until);
+    const ClockSetting start = startClock(plan);
+    auto clock = std::make_shared<SimulatedClock>(start.utcMillis, start.zone);
+
+    std::unique_ptr<AiTraceSink> aiTrace;  // outlives the engine that reports to it
+    Engine engine(engineOptions(plan, store, clock));
     clock->follow(engine.time());
 
     installPlatformModules(engine);
@@ -303,24 +378,7 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
     if (!notice.empty()) engine.log().warning(notice);
     if (host) host->engineReady(engine);
 
-    try {
-        engine.scenes().setContent(std::make_shared<const Content>(Content::load(contentDir(plan.content))));
-    } catch (const ContentError& e) {
-        throw CommandError(e.what());
-    }
-    const Content& content = *engine.scenes().content();
-    const auto firstScene = content.sceneAt(0);
-    if (!firstScene) throw CommandError("the build list is empty: no scene to boot");
-    const std::string scene = plan.scene.empty() ? *firstScene : plan.scene;
-    if (!engine.scenes().hasScene(scene)) throw CommandError("scene \"" + scene + "\" is not in the build list");
-    // The app has the focus as the run starts. Booted at the title screen (the scene
-    // "Title", else the first of the build list) the title's start-up records the focus
-    // itself, on the store as it is; booted anywhere else, the publisher's screens
-    // before the title included, that start-up does not hear it, so the run writes it.
-    // --set may say otherwise.
-    const std::string titleScene =
-        content.buildIndex(std::string(scenes::Title)) >= 0 ? std::string(scenes::Title) : *firstScene;
-    if (scene != titleScene) engine.prefs().setInt(keys::focus, 1);
+    const std::string scene = bootScene(engine, plan);
     for (const ScriptAction& s : plan.sets) writeKey(engine, s);
     if (plan.autopilot) Autopilot::install(engine).pauseAfter = plan.autopilotPause;
     try {
@@ -343,30 +401,14 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
         result.game = readGameSummary(engine);
     });
 
-    // Without a length a run lasts 10 s, or, waiting for a result or a scene, at most an
-    // hour of run time (a free-mode level never ends by itself); waiting for a time, until
-    // then.
-    const double defaultLength = until.kind == StopCondition::Kind::None      ? 10.0
-                                 : until.kind == StopCondition::Kind::Seconds ? -1.0
-                                                                              : 3600.0;
-    const double limit = plan.frames >= 0 ? -1 : (plan.seconds >= 0 ? plan.seconds : defaultLength);
+    const double limit = runLimit(plan, until);
     const auto wallStart = std::chrono::steady_clock::now();
     std::size_t nextAction = 0;
     ScriptRunner runner(engine, *clock, trace);
     for (;;) {
         const Time& t = engine.time();
-        if (plan.frames >= 0 && t.frameCount() >= static_cast<std::uint64_t>(plan.frames)) {
-            result.stopReason = "frames";
-            break;
-        }
-        if (limit >= 0 && t.unscaledTime() + 1e-9 >= limit) {
-            result.stopReason = "seconds";
-            break;
-        }
-        if ((until.kind == StopCondition::Kind::Result && resultSeen) ||
-            (until.kind == StopCondition::Kind::Scene && engine.scenes().activeSceneName() == until.scene) ||
-            (until.kind == StopCondition::Kind::Seconds && t.unscaledTime() + 1e-9 >= until.seconds)) {
-            result.stopReason = "until";
+        if (const char* reason = stopReason(plan, until, limit, resultSeen, engine)) {
+            result.stopReason = reason;
             break;
         }
         while (nextAction < script.size() && script[nextAction].at <= t.unscaledTime() + 1e-9)
@@ -383,21 +425,14 @@ RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, T
         if (host) host->afterFrame(engine);
     }
     if (host) host->runEnded(engine);
-    result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    result.scene = engine.scenes().activeSceneName();
-    result.frames = engine.time().frameCount();
-    result.simulatedSeconds = engine.time().time();
-    result.runSeconds = engine.time().unscaledTime();
+    recordTotals(result, engine, wallStart);
     if (!resultSeen) result.game = readGameSummary(engine);
     // With the NPC decisions traced the dump shows every path they asked for, else
     // the level's layout with the paths walked at the end.
     if (!plan.dumpNavFile.empty() &&
         !(aiTrace ? aiTrace->writeNavSvg(plan.dumpNavFile) : writeNavDump(engine, plan.dumpNavFile)))
         throw CommandError("cannot write the navigation dump " + plan.dumpNavFile);
-    Value end = Value::object(
-        {{"scene", result.scene}, {"frames", static_cast<std::int64_t>(result.frames)}, {"reason", result.stopReason}});
-    end.set("game", result.game.toValue());
-    trace.event("end", std::move(end));
+    traceEnd(trace, result);
     return result;
 }
 

@@ -95,7 +95,7 @@ public:
 
 /// Runs `plan` on `store`, writing events to `trace`, its frames shown on `host`
 /// when given. Throws CommandError.
-RunResult runOnce(const RunPlan& plan, std::shared_ptr<PreferenceStore> store, Trace& trace,
+RunResult runOnce(const RunPlan& plan, const std::shared_ptr<PreferenceStore>& store, Trace& trace,
                   const std::string& notice = {}, FrameHost* host = nullptr);
 
 }  // namespace duskfall

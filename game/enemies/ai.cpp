@@ -278,7 +278,11 @@ Transform* AI::firstPatrolPoint() const {
 // ---------------------------------------------------------------------------------
 // Reflection
 
-void AI::describe(ClassBuilder<AI>& c) {
+namespace {
+// The fields in groups, in the order they are described (the class table keeps it).
+
+/// Speeds, faction and how the NPC patrols, watches and follows.
+void describeBehaviour(ClassBuilder<AI>& c) {
     c.field("randomSpawnChance", &AI::randomSpawnChance);
     c.field("runSpeed", &AI::runSpeed);
     c.field("walkSpeed", &AI::walkSpeed);
@@ -296,6 +300,10 @@ void AI::describe(ClassBuilder<AI>& c) {
     c.field("followOnUse", &AI::followOnUse);
     c.field("followPlayer", &AI::followPlayer);
     c.field("pickNextDestDist", &AI::pickNextDestDist);
+}
+
+/// Voice lines and footsteps.
+void describeVoice(ClassBuilder<AI>& c) {
     c.field("vocalVol", &AI::vocalVol);
     c.field("tauntVol", &AI::tauntVol);
     c.field("alertVol", &AI::alertVol);
@@ -315,6 +323,10 @@ void AI::describe(ClassBuilder<AI>& c) {
     c.field("footStepVol", &AI::footStepVol);
     c.field("walkStepTime", &AI::walkStepTime);
     c.field("runStepTime", &AI::runStepTime);
+}
+
+/// Ranges, shooting and sight.
+void describeCombat(ClassBuilder<AI>& c) {
     c.field("shootRange", &AI::shootRange);
     c.field("attackRange", &AI::attackRange);
     c.field("listenRange", &AI::listenRange);
@@ -324,6 +336,10 @@ void AI::describe(ClassBuilder<AI>& c) {
     c.field("sneakRangeMod", &AI::sneakRangeMod);
     c.field("shootAngle", &AI::shootAngle);
     c.field("eyeHeight", &AI::eyeHeight);
+}
+
+/// Models, clips and turning.
+void describeAnimation(ClassBuilder<AI>& c) {
     c.field("useAnimator", &AI::useAnimator);
     c.field("objectWithAnims", &AI::objectWithAnims);
     c.field("objectWithAnims2", &AI::objectWithAnims2);
@@ -350,6 +366,10 @@ void AI::describe(ClassBuilder<AI>& c) {
     c.field("tauntDelay", &AI::tauntDelay);
     c.field("tauntChance", &AI::tauntChance);
     c.field("stepTime", &AI::stepTime);
+}
+
+/// Run-time state and the objects it works with.
+void describeState(ClassBuilder<AI>& c) {
     c.field("targetRadius", &AI::targetRadius);
     c.field("lastVisibleTime", &AI::lastVisibleTime);
     c.field("followed", &AI::followed);
@@ -368,6 +388,15 @@ void AI::describe(ClassBuilder<AI>& c) {
     c.field("newspaper", &AI::newspaper);
     c.field("lifebarobj", &AI::lifebarobj);
     c.field("spawned", &AI::spawned);
+}
+}  // namespace
+
+void AI::describe(ClassBuilder<AI>& c) {
+    describeBehaviour(c);
+    describeVoice(c);
+    describeCombat(c);
+    describeAnimation(c);
+    describeState(c);
 
     c.method("SpawnNPC", &AI::SpawnNPC);
     c.method("CanSeeTarget", &AI::CanSeeTarget);

@@ -421,6 +421,10 @@ private:
     void rangeAndContactUpkeep();
     void followPlayerStep(std::string_view idleFlag);
     void returnToStartPosition();
+    /// The target is gone or its brain is off: the hunt's state is cleared.
+    void forgetHunt();
+    /// Out of sight past the timeout: the NPC stops, forgets what it heard and the target.
+    void giveUpTarget();
     void playAlertOnce();
     /// A uniformly chosen clip of a non-empty list.
     const AssetRef<AudioClip>& pickOne(const std::vector<AssetRef<AudioClip>>& clips);

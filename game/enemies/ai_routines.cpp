@@ -185,11 +185,7 @@ Routine AI::AttackTarget() {
         if (time().timeSinceSceneLoad() < 1) co_await wait(1.0);
         traceTick(NpcBehaviour::Hunt);
         if (!target || (TargetAIComponent && !TargetAIComponent->enabled() && !huntPlayer)) {
-            TargetAIComponent = nullptr;
-            timeout = 0;
-            heardPlayer = false;
-            heardTarget = false;
-            damaged = false;
+            forgetHunt();
             co_return;
         }
         playAlertOnce();
@@ -251,19 +247,31 @@ Routine AI::AttackTarget() {
                     SetSpeed(walkSpeed);
                     SearchTarget();
                 } else {
-                    heardPlayer = false;
-                    heardTarget = false;
-                    alertTaunt = false;
-                    speedAmt = 0;
-                    SetSpeed(0);
-                    stopAgent();
-                    target = nullptr;
+                    giveUpTarget();
                     co_return;
                 }
             }
         }
         co_await wait(kTick);
     }
+}
+
+void AI::forgetHunt() {
+    TargetAIComponent = nullptr;
+    timeout = 0;
+    heardPlayer = false;
+    heardTarget = false;
+    damaged = false;
+}
+
+void AI::giveUpTarget() {
+    heardPlayer = false;
+    heardTarget = false;
+    alertTaunt = false;
+    speedAmt = 0;
+    SetSpeed(0);
+    stopAgent();
+    target = nullptr;
 }
 
 void AI::playAlertOnce() {

@@ -240,7 +240,11 @@ Routine FPSPlayer::delaypausebut() {
 // ---------------------------------------------------------------------------------
 // Reflection
 
-void FPSPlayer::describe(ClassBuilder<FPSPlayer>& c) {
+namespace {
+// The fields in groups, in the order they are described (the class table keeps it).
+
+/// Health, hunger and thirst, with the objects that show them.
+void describeVitals(ClassBuilder<FPSPlayer>& c) {
     c.field("weaponObj", &FPSPlayer::weaponObj);
     c.field("levelLoadFadeObj", &FPSPlayer::levelLoadFadeObj);
     c.field("healthGuiObj", &FPSPlayer::healthGuiObj);
@@ -268,6 +272,10 @@ void FPSPlayer::describe(ClassBuilder<FPSPlayer>& c) {
     c.field("thirstInterval", &FPSPlayer::thirstInterval);
     c.field("thirstDmgInterval", &FPSPlayer::thirstDmgInterval);
     c.field("thirstDmgAmt", &FPSPlayer::thirstDmgAmt);
+}
+
+/// Bullet time, pain and the sounds and effects of being hit.
+void describeFeedback(ClassBuilder<FPSPlayer>& c) {
     c.field("allowBulletTime", &FPSPlayer::allowBulletTime);
     c.field("showHelpText", &FPSPlayer::showHelpText);
     c.field("painScreenKickAmt", &FPSPlayer::painScreenKickAmt);
@@ -283,6 +291,10 @@ void FPSPlayer::describe(ClassBuilder<FPSPlayer>& c) {
     c.field("hitMarker", &FPSPlayer::hitMarker);
     c.field("blockParticles", &FPSPlayer::blockParticles);
     c.field("blockParticlesPos", &FPSPlayer::blockParticlesPos);
+}
+
+/// The game's screen: menus, score, ammunition, the crosshair and reticles.
+void describeHud(ClassBuilder<FPSPlayer>& c) {
     c.field("pausemenu", &FPSPlayer::pausemenu);
     c.field("lose", &FPSPlayer::lose);
     c.field("GoldText", &FPSPlayer::GoldText);
@@ -319,6 +331,13 @@ void FPSPlayer::describe(ClassBuilder<FPSPlayer>& c) {
     c.field("reachDistance", &FPSPlayer::reachDistance);
     c.field("raycastCrosshair", &FPSPlayer::raycastCrosshair);
     c.field("usecarbutton", &FPSPlayer::usecarbutton);
+}
+}  // namespace
+
+void FPSPlayer::describe(ClassBuilder<FPSPlayer>& c) {
+    describeVitals(c);
+    describeFeedback(c);
+    describeHud(c);
     c.method("Die", &FPSPlayer::Die);
     c.method("RestartMap", &FPSPlayer::RestartMap);
     c.method("ActivateBulletTime", &FPSPlayer::ActivateBulletTime);

@@ -153,7 +153,7 @@ public:
     template <class T>
     T* cachedFindComponent(std::string_view nameOrPath) const;
 
-    /// Transforms written since the last `takeMovedTransforms` (each once, whatever
+    /// Transforms written since the last `clearMovedTransforms` (each once, whatever
     /// was written: a write moves the whole subtree under it). The physics sync reads
     /// these instead of every collider.
     const std::vector<Transform*>& movedTransforms() const { return movedTransforms_; }
@@ -239,6 +239,9 @@ private:
         void* component = nullptr;
     };
     CachedObject& cachedEntry(std::string_view nameOrPath) const;
+    /// Appends every T of the objects findAll walks, in its order.
+    template <class T>
+    void collectAll(std::vector<T*>& out, bool includeInactive) const;
     struct NameHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -356,8 +359,8 @@ private:
     std::unordered_map<std::type_index, std::shared_ptr<void>> processState_;
     std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> fallbackClasses_;
     std::uint64_t generation_ = 0;
-    // The kept search results, [includeInactive] by type, and by name.
-    // The kept lists, by a number each searched type gets once per process (an index
+    // The kept search results: the lists by a number each searched type gets once per
+    // process and includeInactive (an index
     // is cheaper than hashing the type's name on every call) and includeInactive.
     mutable std::vector<std::unique_ptr<CachedList>> cachedLists_;
     static std::size_t nextCachedType();
@@ -404,8 +407,7 @@ T* Engine::findFirst(bool includeInactive) const {
 }
 
 template <class T>
-std::vector<T*> Engine::findAll(bool includeInactive) const {
-    std::vector<T*> out;
+void Engine::collectAll(std::vector<T*>& out, bool includeInactive) const {
     findObject(
         [&](GameObject& o) {
             for (const auto& c : o.components_)
@@ -414,6 +416,12 @@ std::vector<T*> Engine::findAll(bool includeInactive) const {
             return false;
         },
         includeInactive);
+}
+
+template <class T>
+std::vector<T*> Engine::findAll(bool includeInactive) const {
+    std::vector<T*> out;
+    collectAll(out, includeInactive);
     return out;
 }
 
@@ -426,14 +434,7 @@ const std::vector<T*>& Engine::cachedAll(bool includeInactive) const {
     auto& cache = static_cast<CachedListOf<T>&>(*slot);
     if (cache.generation != generation_) {
         cache.items.clear();
-        findObject(
-            [&](GameObject& o) {
-                for (const auto& c : o.components_)
-                    if (!c->isDestroying())
-                        if (auto* t = dynamic_cast<T*>(c.get())) cache.items.push_back(t);
-                return false;
-            },
-            includeInactive);
+        collectAll(cache.items, includeInactive);
         cache.generation = generation_;
     }
     return cache.items;

@@ -164,30 +164,27 @@ RoutineTask* RoutineScheduler::findTask(RoutineId id) const {
 
 void RoutineScheduler::stop(const Component& owner, std::string_view name) {
     for (std::size_t i = 0; i < wakes_.size(); ++i)
-        if (wakes_[i].owner == &owner && tasks_[i]->name == name && !tasks_[i]->cancelled) cancel(*tasks_[i]);
+        if (wakes_[i].live && wakes_[i].owner == &owner && tasks_[i]->name == name) cancel(*tasks_[i]);
 }
 
 void RoutineScheduler::stop(RoutineId id) {
-    if (RoutineTask* t = findTask(id); t && !t->cancelled) cancel(*t);
+    if (RoutineTask* t = findTask(id); t && wakes_[t->slot].live) cancel(*t);
 }
 
 void RoutineScheduler::stopAll(const Component& owner) {
     for (std::size_t i = 0; i < wakes_.size(); ++i)
-        if (wakes_[i].owner == &owner && !tasks_[i]->cancelled) cancel(*tasks_[i]);
+        if (wakes_[i].live && wakes_[i].owner == &owner) cancel(*tasks_[i]);
 }
 
 bool RoutineScheduler::isRunning(const Component& owner, std::string_view name) const {
-    for (std::size_t i = 0; i < wakes_.size(); ++i) {
-        if (wakes_[i].owner != &owner) continue;
-        const RoutineTask& t = *tasks_[i];
-        if (t.name == name && !t.finished && !t.cancelled) return true;
-    }
+    for (std::size_t i = 0; i < wakes_.size(); ++i)
+        if (wakes_[i].live && wakes_[i].owner == &owner && tasks_[i]->name == name) return true;
     return false;
 }
 
 bool RoutineScheduler::isRunning(RoutineId id) const {
     const RoutineTask* t = findTask(id);
-    return t && !t->finished && !t->cancelled;
+    return t && wakes_[t->slot].live;
 }
 
 std::size_t RoutineScheduler::count() const {

@@ -15,6 +15,7 @@
 // The helpers reach the engine that owns the object: store, time, randomness, log,
 // finding objects, routines, invokes and messages by name, copies and destruction.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -115,6 +116,7 @@ public:
 private:
     friend class Engine;
     friend class GameObject;
+    friend class RoutineScheduler;
     GameObject* owner_ = nullptr;
     const ClassInfo* class_ = nullptr;
     bool enabled_ = true;
@@ -126,6 +128,10 @@ private:
     static constexpr unsigned char kNoUpdate = 1, kNoLateUpdate = 2, kNoFixedUpdate = 4;
     unsigned char missingHooks_ = 0;  // the per-frame hooks this component turned out not to have
     unsigned char hookLists_ = 0;     // the engine's hook lists it is on (the same bits)
+    // Routines of this component neither finished nor stopped (kept by the scheduler):
+    // stopping all of a component's routines, done several times as it is disabled and
+    // destroyed, reads the scheduler only while there are some.
+    std::uint32_t liveRoutines_ = 0;
 };
 
 }  // namespace duskfall

@@ -72,6 +72,7 @@ RoutineId RoutineScheduler::start(Component& owner, std::string name, Routine ro
     Wake& wake = wakes_.emplace_back();
     wake.owner = &owner;
     wake.firstDueFrame = 0;
+    ++owner.liveRoutines_;
     resume(t);  // the first step runs inside the call
     return t.id;
 }
@@ -112,6 +113,7 @@ void RoutineScheduler::cancel(RoutineTask& t) {
     if (wake.live) {
         wake.live = false;
         ++ended_;
+        --t.owner->liveRoutines_;
     }
     if (t.running) {
         t.cancelled = true;  // destroyed when the running step returns
@@ -163,6 +165,7 @@ RoutineTask* RoutineScheduler::findTask(RoutineId id) const {
 }
 
 void RoutineScheduler::stop(const Component& owner, std::string_view name) {
+    if (owner.liveRoutines_ == 0) return;
     for (std::size_t i = 0; i < wakes_.size(); ++i)
         if (wakes_[i].live && wakes_[i].owner == &owner && tasks_[i]->name == name) cancel(*tasks_[i]);
 }
@@ -172,11 +175,14 @@ void RoutineScheduler::stop(RoutineId id) {
 }
 
 void RoutineScheduler::stopAll(const Component& owner) {
-    for (std::size_t i = 0; i < wakes_.size(); ++i)
+    // Destroying a scene of a thousand NPCs stops each component's routines: the search
+    // ends with the owner's last live routine, and an owner with none reads nothing.
+    for (std::size_t i = 0; i < wakes_.size() && owner.liveRoutines_ > 0; ++i)
         if (wakes_[i].live && wakes_[i].owner == &owner) cancel(*tasks_[i]);
 }
 
 bool RoutineScheduler::isRunning(const Component& owner, std::string_view name) const {
+    if (owner.liveRoutines_ == 0) return false;
     for (std::size_t i = 0; i < wakes_.size(); ++i)
         if (wakes_[i].live && wakes_[i].owner == &owner && tasks_[i]->name == name) return true;
     return false;

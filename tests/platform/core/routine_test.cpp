@@ -469,6 +469,39 @@ TEST(Routine, StoppingAnotherRoutineFromInsideOneIsSafe) {
     EXPECT_EQ(w.events("R:fresh").size(), 2u);   // started in frame 1, first resumes in frame 2
 }
 
+TEST(Routine, StopAllStillFindsEveryRoutineLeftAfterOthersEndedEachWay) {
+    // However a component's routines end (finished, failed, stopped by id or name,
+    // stopped from inside), stopping all of them later still finds every one left.
+    TestWorld w(noFixedSteps());
+    Recorder* r = w.recorder("R");
+    bool thrownFreed = false;
+    bool selfFreed = false;
+    r->startRoutine("Once", waitThenRecord(r, nextFrame(), "once"));
+    r->startRoutine("Thrower", throwsAfterAFrame(r, &thrownFreed));
+    r->startRoutine("Self", selfStopping(
+                                r, [](Recorder& rr) { rr.stopRoutine("Self"); }, &selfFreed));
+    const RoutineId byId = r->startRoutine("ById", ticks(r, "by id"));
+    r->startRoutine("ByName", ticks(r, "by name"));
+    r->startRoutine("Left", ticks(r, "left"));
+    r->startRoutine("Left", waitThenRecord(r, wait(100), "late"));
+    w.frames(2);
+    r->stopRoutine(byId);
+    r->stopRoutine(byId);  // stopping it again changes nothing
+    r->stopRoutine("ByName");
+    ASSERT_TRUE(thrownFreed && selfFreed);
+    EXPECT_EQ(w->routineCount(), 2u);
+    EXPECT_TRUE(r->isRoutineRunning("Left"));
+
+    r->stopAllRoutines();
+    EXPECT_EQ(w->routineCount(), 0u);
+    EXPECT_FALSE(r->isRoutineRunning("Left"));
+    // A component whose routines all ended starts afresh.
+    r->startRoutine("Again", ticks(r, "again"));
+    EXPECT_TRUE(r->isRoutineRunning("Again"));
+    r->gameObject().setActive(false);  // deactivating stops all of them too
+    EXPECT_EQ(w->routineCount(), 0u);
+}
+
 TEST(Routine, DestroyingTheEngineFreesSuspendedRoutines) {
     bool freed = false;
     {

@@ -103,12 +103,12 @@ struct Physics::World {
         }
     };
 
-    // Before each step Bullet computes the bounds of every active object again, the
-    // static ones included. A static object's bounds change only when the sync moves
-    // it (and computes them then) or it joins: after its first step the bounds the
-    // broadphase holds are the ones the computation would give, and are handed back
-    // as they are. Handing them back at all keeps the broadphase's bookkeeping (and
-    // so the order it reports pairs in) as it was.
+    // Before each step Bullet computes the bounds of every active object again and hands
+    // them to the broadphase, the static ones included, which takes each static object
+    // out of the broadphase's tree of settled objects and puts it back among the moving
+    // ones, step after step (on an idle level, a fifth of the frame). A static object's
+    // bounds change only when the sync moves it (and hands them over then) or it joins:
+    // after its first step it is left where the broadphase keeps it.
     struct Dynamics final : btDiscreteDynamicsWorld {
         static constexpr int kBoundsCurrent = 1;  // user index 3 of a static object
         using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -117,11 +117,7 @@ struct Physics::World {
                 btCollisionObject* o = m_collisionObjects[i];
                 if (!o->isActive()) continue;
                 btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-                if (o->isStaticObject() && o->getUserIndex3() == kBoundsCurrent && proxy) {
-                    const btVector3 min = proxy->m_aabbMin, max = proxy->m_aabbMax;
-                    m_broadphasePairCache->setAabb(proxy, min, max, m_dispatcher1);
-                    continue;
-                }
+                if (o->isStaticObject() && o->getUserIndex3() == kBoundsCurrent && proxy) continue;
                 updateSingleAabb(o);
                 if (o->isStaticObject()) o->setUserIndex3(kBoundsCurrent);
             }

@@ -65,5 +65,22 @@ TEST(PhysicsSync, UnmovedStaticCollidersStayWhereTheyWereAcrossManySteps) {
     EXPECT_TRUE(w.engine().movedTransforms().empty());
 }
 
+TEST(PhysicsSync, AStaticColliderMovedAfterALongRestIsHitAndStoodOnWhereItIsNow) {
+    // Static colliders settle in the broadphase once their bounds are known; one moved
+    // much later answers casts at its new place only, and what falls onto it lands.
+    PhysicsWorld w;
+    BoxCollider* ledge = w.box("Ledge", {0, 0, 10}, {2, 1, 2});
+    w.box("Far floor", {40, -0.5f, 0}, {4, 1, 4});
+    w.seconds(5);
+    ledge->transform().setPosition({0, 0, 30});
+    w.frames(1);
+    EXPECT_NEAR(hitZ(w, {0, 0, 0}), 29.0f, 1e-3f);
+    Rigidbody* ball = w.ball("Ball", {0, 3, 30});
+    Rigidbody* other = w.ball("Other ball", {40, 3, 0});
+    w.seconds(3);
+    EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.05f);   // on the ledge's top at 0.5
+    EXPECT_NEAR(other->transform().position().y, 0.5f, 0.05f);  // the unmoved floor holds too
+}
+
 }  // namespace
 }  // namespace duskfall::test

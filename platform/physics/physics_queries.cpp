@@ -35,6 +35,18 @@ struct Filter {
         if (!mask.contains(s->collider->layer())) return false;
         return !(s->trigger && triggers == QueryTriggers::Ignore);
     }
+
+    /// True for an object none of whose colliders the filter takes: asked before the
+    /// narrow phase, the costly part of a cast, which such an object can skip.
+    bool takesNone(const btCollisionObject* object) const {
+        if (object->getUserIndex() == kBodyObject) {
+            const auto* body = static_cast<const BodySlot*>(object->getUserPointer());
+            return std::none_of(body->colliders.begin(), body->colliders.end(),
+                                [&](const ColliderSlot* s) { return passes(s); });
+        }
+        if (object->getUserIndex() != kColliderObject) return false;
+        return !passes(static_cast<const ColliderSlot*>(object->getUserPointer()));
+    }
 };
 
 // Keeps the nearest hit per collider.
@@ -83,7 +95,9 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
     float length = 0;
     HitKeeper kept;
 
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        return !filter.takesNone(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -104,6 +118,11 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
     Filter filter;
     const btCollisionObject* probe = nullptr;
     std::vector<ColliderSlot*> found;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return object == probe || !filter.takesNone(object);
+    }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -138,14 +157,9 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     // that is an overlap is dropped; a convex shape gives no later one). Concave meshes
     // always go through: one triangle may touch at the start while another blocks.
     bool givesNoHit(const btCollisionObject* object) const {
-        if (object->getUserIndex() == kBodyObject) {
-            const auto* body = static_cast<const BodySlot*>(object->getUserPointer());
-            return std::none_of(body->colliders.begin(), body->colliders.end(),
-                                [&](const ColliderSlot* s) { return filter.passes(s); });
-        }
+        if (filter.takesNone(object)) return true;
         if (object->getUserIndex() != kColliderObject) return false;
         const auto* slot = static_cast<const ColliderSlot*>(object->getUserPointer());
-        if (!filter.passes(slot)) return true;
         return object->getCollisionShape()->isConvex() && startsInside(object, slot);
     }
 

@@ -210,6 +210,9 @@ TEST(PhysicsQueries, HitsOnABodyNameTheColliderThatWasHit) {
     EXPECT_EQ(rayAt(-2), "Left");
     EXPECT_EQ(rayAt(2), "Right");
     EXPECT_EQ(rayAt(2, LayerMask::all().without(layers::kNpc)), "");
+    // A mask that takes one of the body's colliders still reaches that one.
+    EXPECT_EQ(rayAt(2, LayerMask::of({layers::kNpc})), "Right");
+    EXPECT_EQ(rayAt(-2, LayerMask::of({layers::kNpc})), "");
     EXPECT_EQ(rayAt(0), "");
     auto sweep = p.sphereCast({.origin = {2, 0, 0}, .radius = 0.2f, .direction = {0, 0, 1}});
     ASSERT_TRUE(sweep.has_value());
@@ -220,6 +223,10 @@ TEST(PhysicsQueries, HitsOnABodyNameTheColliderThatWasHit) {
     for (Collider* c : p.overlapSphere({.center = {0, 0, 10}, .radius = 2}))
         overlapping.push_back(c->gameObject().name());
     EXPECT_THAT(overlapping, UnorderedElementsAre("Left", "Right"));
+    const std::vector<Collider*> npcs =
+        p.overlapSphere({.center = {0, 0, 10}, .radius = 2, .mask = LayerMask::of({layers::kNpc})});
+    ASSERT_EQ(npcs.size(), 1u);
+    EXPECT_EQ(npcs[0]->gameObject().name(), "Right");
     // The body moves its colliders with it.
     root->transform().setPosition({0, 0, 20});
     p.syncTransforms();

@@ -51,6 +51,21 @@ Component* GameObject::attach(std::unique_ptr<Component> c, std::type_index type
     return raw;
 }
 
+std::uint64_t GameObject::structureGeneration() const { return engine_->structureGeneration(); }
+
+GameObject::FoundComponent* GameObject::foundComponent(const void* type) const {
+    const std::uint64_t now = structureGeneration();
+    for (FoundComponent& f : foundComponents_)
+        if (f.type == type && f.generation == now) return &f;
+    return nullptr;
+}
+
+void GameObject::keepFoundComponent(const void* type, void* found) const {
+    FoundComponent& f = foundComponents_[nextFound_];
+    nextFound_ = static_cast<unsigned char>((nextFound_ + 1) % foundComponents_.size());
+    f = {structureGeneration(), type, found};
+}
+
 Component* GameObject::addComponent(std::string_view className) {
     const ClassInfo* info = engine_->registry().find(className);
     if (!info || !info->creatable()) return nullptr;

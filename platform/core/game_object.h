@@ -7,6 +7,8 @@
 // get `awake` when it first becomes active in the hierarchy, `onEnable`/`onDisable`
 // when that changes; deactivation also stops their routines.
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,6 +93,23 @@ private:
     template <class T>
     T* firstInChildren(bool includeInactive) const;
 
+    // The last few answers of getComponent<T>, for code that asks for the same
+    // component every frame (a dynamic_cast per component otherwise). An answer holds
+    // while the engine's structure generation is the one it was found in: adding a
+    // component or marking one destroyed changes the generation.
+    struct FoundComponent {
+        std::uint64_t generation = ~std::uint64_t{0};
+        const void* type = nullptr;  // the key of T
+        void* found = nullptr;       // the T*, or null for none
+    };
+    template <class T>
+    static constexpr char componentTypeKey = 0;
+    std::uint64_t structureGeneration() const;
+    FoundComponent* foundComponent(const void* type) const;
+    void keepFoundComponent(const void* type, void* found) const;
+    mutable std::array<FoundComponent, 4> foundComponents_{};
+    mutable unsigned char nextFound_ = 0;
+
     Engine* engine_;
     std::string name_;
     std::string tag_ = "Untagged";
@@ -115,10 +134,17 @@ T* GameObject::addComponent() {
 
 template <class T>
 T* GameObject::getComponent() const {
+    const void* type = &componentTypeKey<T>;
+    if (const FoundComponent* kept = foundComponent(type)) return static_cast<T*>(kept->found);
+    T* found = nullptr;
     for (const auto& c : components_)
         if (!c->isDestroying())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                found = t;
+                break;
+            }
+    keepFoundComponent(type, found);
+    return found;
 }
 
 template <class T>

@@ -88,6 +88,46 @@ TEST(StructureGeneration, ADestroyedObjectLeavesTheKeptAnswers) {
     EXPECT_EQ(e.cachedFind("Main Camera"), next);
 }
 
+class Other : public Component {};
+class Third : public Component {};
+class Fourth : public Component {};
+class Fifth : public Component {};
+class Base : public Component {};
+class Derived final : public Base {};
+
+TEST(ComponentLookup, KeptAnswersFollowEveryAddAndDestroy) {
+    // getComponent keeps its last answers per object: each must still be the answer a
+    // fresh scan gives after each change, for more types than it keeps at once.
+    TestWorld w;
+    Engine& e = w.engine();
+    GameObject* o = w.make("Crate");
+    EXPECT_EQ(o->getComponent<Marker>(), nullptr);
+    Marker* first = w.add<Marker>(o);
+    EXPECT_EQ(o->getComponent<Marker>(), first);  // asked for before it was there
+    Other* other = w.add<Other>(o);
+    Derived* derived = w.add<Derived>(o);
+    for (int round = 0; round < 3; ++round) {  // more types than kept: answers are evicted
+        EXPECT_EQ(o->getComponent<Marker>(), first);
+        EXPECT_EQ(o->getComponent<Other>(), other);
+        EXPECT_EQ(o->getComponent<Base>(), derived);  // found through its base
+        EXPECT_EQ(o->getComponent<Derived>(), derived);
+        EXPECT_EQ(o->getComponent<Third>(), nullptr);
+        EXPECT_EQ(o->getComponent<Fourth>(), nullptr);
+        EXPECT_EQ(o->getComponent<Fifth>(), nullptr);
+    }
+    Marker* second = w.add<Marker>(o);
+    e.destroy(first);  // skipped from the request on: the next one answers
+    EXPECT_EQ(o->getComponent<Marker>(), second);
+    w.frames(1);
+    EXPECT_EQ(o->getComponent<Marker>(), second);
+    e.destroy(second);
+    EXPECT_EQ(o->getComponent<Marker>(), nullptr);
+    // Another object's answers are its own.
+    GameObject* shelf = w.make("Shelf");
+    EXPECT_EQ(shelf->getComponent<Other>(), nullptr);
+    EXPECT_EQ(o->getComponent<Other>(), other);
+}
+
 TEST(ObjectSearch, StopsAtTheFirstMatchInSceneOrder) {
     TestWorld w;
     GameObject* first = w.make("Door");

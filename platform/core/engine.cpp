@@ -387,6 +387,18 @@ Engine::CachedObject& Engine::cachedEntry(std::string_view nameOrPath) const {
 
 GameObject* Engine::cachedFind(std::string_view nameOrPath) const { return cachedEntry(nameOrPath).object; }
 
+std::size_t Engine::newNameSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+Engine::CachedObject& Engine::cachedSlot(std::size_t slot, std::string_view nameOrPath) const {
+    if (slot >= nameSlots_.size()) nameSlots_.resize(slot + 1);
+    CachedObject& cached = nameSlots_[slot];
+    if (cached.generation != generation_) cached = CachedObject{generation_, find(nameOrPath), nullptr, nullptr};
+    return cached;
+}
+
 std::size_t Engine::nextCachedType() {
     static std::atomic<std::size_t> next{0};
     return next++;

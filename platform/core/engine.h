@@ -152,6 +152,13 @@ public:
     /// The first T on that object, kept the same way.
     template <class T>
     T* cachedFindComponent(std::string_view nameOrPath) const;
+    /// A number for a name searched every frame, one per call site (numbered once per
+    /// process): the search kept under it is read without the table of names.
+    static std::size_t newNameSlot();
+    /// cachedFindComponent<T>(nameOrPath) kept under `slot`; a slot always names the
+    /// same `nameOrPath`.
+    template <class T>
+    T* cachedFindComponent(std::size_t slot, std::string_view nameOrPath) const;
 
     /// Transforms written since the last `clearMovedTransforms` (each once, whatever
     /// was written: a write moves the whole subtree under it). The physics sync reads
@@ -239,6 +246,9 @@ private:
         void* component = nullptr;
     };
     CachedObject& cachedEntry(std::string_view nameOrPath) const;
+    CachedObject& cachedSlot(std::size_t slot, std::string_view nameOrPath) const;
+    template <class T>
+    static T* componentOf(CachedObject& cached);
     /// Appends every T of the objects findAll walks, in its order.
     template <class T>
     void collectAll(std::vector<T*>& out, bool includeInactive) const;
@@ -360,8 +370,9 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<ClassInfo>> fallbackClasses_;
     std::uint64_t generation_ = 0;
     // The kept search results: the lists by a number each searched type gets once per
-    // process and includeInactive (an index
-    // is cheaper than hashing the type's name on every call) and includeInactive.
+    // process (an index is cheaper than hashing the type's name on every call) and
+    // includeInactive; the objects by name, or by a slot number for names searched
+    // every frame.
     mutable std::vector<std::unique_ptr<CachedList>> cachedLists_;
     static std::size_t nextCachedType();
     template <class T>
@@ -370,6 +381,7 @@ private:
         return index;
     }
     mutable std::unordered_map<std::string, CachedObject, NameHash, std::equal_to<>> cachedNames_;
+    mutable std::vector<CachedObject> nameSlots_;
     std::vector<Transform*> movedTransforms_;
     bool movedReleased_ = false;  // a released transform may still be listed
 };
@@ -441,13 +453,22 @@ const std::vector<T*>& Engine::cachedAll(bool includeInactive) const {
 }
 
 template <class T>
-T* Engine::cachedFindComponent(std::string_view nameOrPath) const {
-    CachedObject& cached = cachedEntry(nameOrPath);
+T* Engine::componentOf(CachedObject& cached) {
     if (cached.componentType != &typeid(T)) {
         cached.component = cached.object ? cached.object->getComponent<T>() : nullptr;
         cached.componentType = &typeid(T);
     }
     return static_cast<T*>(cached.component);
+}
+
+template <class T>
+T* Engine::cachedFindComponent(std::string_view nameOrPath) const {
+    return componentOf<T>(cachedEntry(nameOrPath));
+}
+
+template <class T>
+T* Engine::cachedFindComponent(std::size_t slot, std::string_view nameOrPath) const {
+    return componentOf<T>(cachedSlot(slot, nameOrPath));
 }
 
 template <class T>

@@ -10,7 +10,9 @@
 namespace duskfall {
 
 CameraRig* CameraRig::find(const Engine& engine) {
-    return engine.cachedFindComponent<CameraRig>(fpskit_names::mainCamera);
+    // Asked for by many components every frame: kept in a slot of its own.
+    static const std::size_t slot = Engine::newNameSlot();
+    return engine.cachedFindComponent<CameraRig>(slot, fpskit_names::mainCamera);
 }
 
 Lookup CameraRig::lookup() { return Lookup::object(fpskit_names::mainCamera).carrying("CameraRig"); }

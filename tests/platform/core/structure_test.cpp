@@ -88,6 +88,25 @@ TEST(StructureGeneration, ADestroyedObjectLeavesTheKeptAnswers) {
     EXPECT_EQ(e.cachedFind("Main Camera"), next);
 }
 
+TEST(StructureGeneration, ASlotKeepsItsNamesSearchLikeTheTableOfNames) {
+    TestWorld w;
+    Engine& e = w.engine();
+    const std::size_t slot = Engine::newNameSlot();
+    EXPECT_NE(Engine::newNameSlot(), slot);
+    EXPECT_EQ(e.cachedFindComponent<Marker>(slot, "Main Camera"), nullptr);
+    GameObject* camera = w.make("Main Camera");
+    EXPECT_EQ(e.cachedFindComponent<Marker>(slot, "Main Camera"), nullptr);  // no Marker yet
+    Marker* marker = w.add<Marker>(camera);
+    EXPECT_EQ(e.cachedFindComponent<Marker>(slot, "Main Camera"), marker);
+    camera->setName("Old Camera");
+    EXPECT_EQ(e.cachedFindComponent<Marker>(slot, "Main Camera"), nullptr);
+    camera->setName("Main Camera");
+    EXPECT_EQ(e.cachedFindComponent<Marker>(slot, "Main Camera"), marker);
+    e.destroy(camera);
+    EXPECT_EQ(e.cachedFindComponent<Marker>(slot, "Main Camera"), nullptr);
+    EXPECT_EQ(e.cachedFindComponent<Marker>("Main Camera"), nullptr);
+}
+
 class Other : public Component {};
 class Third : public Component {};
 class Fourth : public Component {};

@@ -11,12 +11,18 @@
 //    NPCs), the player's circle with it: the cost should grow about linearly;
 //  - BM_StandingNpcs: N friendly sentries on the 160 m floor that see no enemy, so
 //    each runs the registry's closest-target query once a second: the cost of the
-//    query over the registry, which should grow about linearly too.
+//    query over the registry, which should grow about linearly too;
+//  - BM_HuntingNpcsSeparateScenes: N/100 levels of 100 hunters each on the 160 m floor,
+//    stepped frame by frame in turn: N NPCs in memory, each playing as in the 100 case.
+//    What it costs beyond N/100 times that case is the memory; what the one-floor case
+//    costs beyond this is the crowd's work for neighbours at N/100 times the density.
+// The `neighbours` counter is the crowd's mean neighbours per agent at the end.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "game/enemies/ai.h"
 #include "game/game_registry.h"
@@ -88,10 +94,29 @@ public:
 
     /// One simulated second; the player moves on first.
     void simulateSecond() {
+        movePlayer();
+        engine_.runFrames(kFramesPerSecond);
+    }
+
+    /// The player jumps to its next point on the circle (once a simulated second).
+    void movePlayer() {
         ++second_;
         const float angle = static_cast<float>(second_) * 0.7f;
         player_->transform().setPosition({std::cos(angle) * circle_, 0, std::sin(angle) * circle_});
-        engine_.runFrames(kFramesPerSecond);
+    }
+
+    /// The crowd's mean neighbours per agent now.
+    double meanNeighbours() {
+        const Navigation& nav = engine_.module<Navigation>();
+        double sum = 0;
+        int agents = 0;
+        for (NavMeshAgent* agent : engine_.findAll<NavMeshAgent>()) {
+            const NavAgentState s = nav.agentState(*agent);
+            if (!s.onMesh) continue;
+            sum += s.neighbours;
+            ++agents;
+        }
+        return agents > 0 ? sum / agents : 0;
     }
 
     Engine& engine() { return engine_; }
@@ -141,6 +166,7 @@ void runHunt(benchmark::State& state, float floorSize, Npcs kind = Npcs::Hunters
     state.counters["floor_m"] = floorSize;
     state.counters["agents"] = static_cast<double>(scene.engine().module<Navigation>().agentCount());
     state.counters["routines"] = static_cast<double>(scene.engine().routineCount());
+    state.counters["neighbours"] = scene.meanNeighbours();
     // Shots per NPC-second over the run: shows the hunters reach and fire at the player.
     int shots = 0;
     for (NpcAttack* attack : scene.engine().findAll<NpcAttack>()) shots += attack->shotsFired;
@@ -156,6 +182,27 @@ void BM_HuntingNpcsConstantDensity(benchmark::State& state) {
 
 void BM_StandingNpcs(benchmark::State& state) { runHunt(state, kFloorSize, Npcs::Sentries); }
 
+void BM_HuntingNpcsSeparateScenes(benchmark::State& state) {
+    constexpr int kPerScene = 100;
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<HuntScene>> scenes;
+    for (int i = 0; i < count / kPerScene; ++i) {
+        scenes.push_back(std::make_unique<HuntScene>(kPerScene, kFloorSize));
+        scenes.back()->engine().log().setEnabled(false);
+    }
+    const auto second = [&] {
+        for (auto& scene : scenes) scene->movePlayer();
+        for (int frame = 0; frame < kFramesPerSecond; ++frame)
+            for (auto& scene : scenes) scene->engine().runFrames(1);
+    };
+    for (int i = 0; i < kWarmUpSeconds; ++i) second();
+    for (auto _ : state) second();
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["npcs"] = count;
+    state.counters["scenes"] = static_cast<double>(scenes.size());
+    state.counters["neighbours"] = scenes.front()->meanNeighbours();
+}
+
 void npcCounts(benchmark::internal::Benchmark* b) {
     for (int n : {10, 30, 100, 300, 1000}) b->Arg(n);
     b->Iterations(kMeasuredSeconds)->Unit(benchmark::kMillisecond);
@@ -164,6 +211,12 @@ void npcCounts(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_HuntingNpcsPerSimulatedSecond)->Apply(npcCounts);
 BENCHMARK(BM_HuntingNpcsConstantDensity)->Apply(npcCounts);
 BENCHMARK(BM_StandingNpcs)->Apply(npcCounts);
+BENCHMARK(BM_HuntingNpcsSeparateScenes)
+    ->Arg(100)
+    ->Arg(300)
+    ->Arg(1000)
+    ->Iterations(kMeasuredSeconds)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

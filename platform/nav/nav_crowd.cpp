@@ -144,6 +144,7 @@ NavAgentState Navigation::agentState(const NavMeshAgent& agent) const {
     s.avoidance = (ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
     s.avoidanceParams = s.avoidance ? ag->params.obstacleAvoidanceType : -1;
     s.neighbourRange = ag->params.collisionQueryRange;
+    s.neighbours = ag->nneis;
     for (int i = 0; i < ag->ncorners; ++i) s.corridor.push_back(toVec(&ag->cornerVerts[i * 3]));
     return s;
 }

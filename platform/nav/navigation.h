@@ -53,6 +53,7 @@ struct NavAgentState {
     bool avoidance = false;      ///< obstacle avoidance switched on
     int avoidanceParams = -1;    ///< the crowd's avoidance parameter slot
     float neighbourRange = 0;    ///< how far it looks for neighbours to steer by, m
+    int neighbours = 0;          ///< the neighbours it steered by in the last update
     std::vector<Vec3> corridor;  ///< the next corners of its path, nearest first
 };
 

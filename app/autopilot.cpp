@@ -199,9 +199,9 @@ Vec3 Autopilot::nextWaypoint(const Vec3& from, const Vec3& to) const {
     const auto start = nav->samplePosition(from, 3);
     const auto end = nav->samplePosition(to, 3);
     if (!start || !end) return to;
-    const std::vector<Vec3> path = nav->findPath(*start, *end);
+    nav->findPath(*start, *end, path_);
     // The first corner far enough ahead to steer by (the path starts where we stand).
-    for (const Vec3& corner : path)
+    for (const Vec3& corner : path_)
         if (glm::length(flat(corner - from)) > 0.5f) return corner;
     return to;
 }

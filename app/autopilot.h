@@ -115,6 +115,7 @@ private:
     bool pausedThisLevel_ = false;
     std::vector<Ref<BreakableObject>> props_;
     std::vector<Ref<ExplosiveObject>> explosives_;
+    mutable std::vector<Vec3> path_;  // the last way to a target, kept for its storage
     Ref<BreakableObject> prop_;
     double propSince_ = 0;
     Vec3 stuckFrom_{0, 0, 0};

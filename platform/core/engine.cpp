@@ -241,7 +241,8 @@ void Engine::destroyNow(GameObject& o, RootRemoval removal) {
     markDestroying(o);
     if (o.activeInHierarchy_) setHierarchyActive(o, false);  // onDisable, routines stop
     // onDestroy for every component that woke up, parents before children.
-    std::vector<GameObject*> tree{&o};
+    std::vector<GameObject*> tree = std::move(treeScratch_);
+    tree.assign(1, &o);
     for (std::size_t i = 0; i < tree.size(); ++i)
         for (GameObject* child : tree[i]->children_) tree.push_back(child);
     for (GameObject* node : tree)
@@ -250,6 +251,8 @@ void Engine::destroyNow(GameObject& o, RootRemoval removal) {
             routines_->stopAll(c);
             if (c.awoken_) callHook(c, "onDestroy", [&] { c.onDestroy(); });
         }
+    tree.clear();
+    treeScratch_ = std::move(tree);
     if (removal == RootRemoval::Swept && !o.parent_ && o.scene_) {
         // Left in the list, marked by the missing scene, until the sweep; the object
         // itself lives on among the dead until then, so walks of the list stay safe

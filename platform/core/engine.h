@@ -265,6 +265,11 @@ private:
     void activeFlagChanged(GameObject& object);
     void setHierarchyActive(GameObject& object, bool active);
     void markHierarchyActive(GameObject& object, bool active, std::vector<Ref<GameObject>>& changed);
+    // Lists lent to the calls that fill one each time (activation, destruction), so
+    // that those of a steady frame allocate nothing: a call takes the list and gives it
+    // back when done; one nested inside it finds none and makes its own.
+    std::vector<Ref<GameObject>> changedScratch_;
+    std::vector<GameObject*> treeScratch_;
     void activateComponent(Component& c);
     void deactivateComponent(Component& c);
     void componentAdded(Component& c);

@@ -23,7 +23,8 @@ void Engine::setHierarchyActive(GameObject& o, bool active) {
     // The whole subtree takes its new state first, so that a hook of a parent already
     // sees its children as they now are (getComponentsInChildren, find); then the
     // hooks run, parents before children, in child order.
-    std::vector<Ref<GameObject>> changed;
+    std::vector<Ref<GameObject>> changed = std::move(changedScratch_);
+    changed.clear();
     markHierarchyActive(o, active, changed);
     for (auto& ref : changed) {
         if (!ref) continue;
@@ -36,6 +37,8 @@ void Engine::setHierarchyActive(GameObject& o, bool active) {
             else deactivateComponent(c);
         }
     }
+    changed.clear();
+    changedScratch_ = std::move(changed);
 }
 
 void Engine::markHierarchyActive(GameObject& o, bool active, std::vector<Ref<GameObject>>& changed) {

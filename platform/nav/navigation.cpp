@@ -66,25 +66,31 @@ std::optional<Vec3> Navigation::samplePosition(const Vec3& position, float maxDi
 
 std::vector<Vec3> Navigation::findPath(const Vec3& from, const Vec3& to) const {
     std::vector<Vec3> out;
-    if (!hasNavMesh()) return out;
+    findPath(from, to, out);
+    return out;
+}
+
+std::size_t Navigation::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& out) const {
+    out.clear();
+    if (!hasNavMesh()) return 0;
     const float extents[3] = {kTargetSearchHorizontal, kTargetSearchVertical, kTargetSearchHorizontal};
     dtNavMeshQuery& q = *backend_->query;
     dtPolyRef startRef = 0, endRef = 0;
     float start[3], end[3];
     q.findNearestPoly(ptr(from), extents, &backend_->filter, &startRef, start);
     q.findNearestPoly(ptr(to), extents, &backend_->filter, &endRef, end);
-    if (!startRef || !endRef) return out;
+    if (!startRef || !endRef) return 0;
     dtPolyRef path[kMaxPolys];
     int npath = 0;
     if (dtStatusFailed(q.findPath(startRef, endRef, start, end, &backend_->filter, path, &npath, kMaxPolys)) ||
         npath == 0)
-        return out;
+        return 0;
     if (path[npath - 1] != endRef) q.closestPointOnPoly(path[npath - 1], end, end, nullptr);
     float straight[kMaxPolys * 3];
     int nstraight = 0;
     q.findStraightPath(start, end, path, npath, straight, nullptr, nullptr, &nstraight, kMaxPolys);
     for (int i = 0; i < nstraight; ++i) out.push_back(toVec(&straight[i * 3]));
-    return out;
+    return out.size();
 }
 
 // ---------------------------------------------------------------------------------

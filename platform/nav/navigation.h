@@ -83,6 +83,9 @@ public:
     /// A straight path (corner points, start and end included) between two mesh points,
     /// empty when none.
     std::vector<Vec3> findPath(const Vec3& from, const Vec3& to) const;
+    /// The same path written into `corners` (cleared first; its storage is reused, for
+    /// callers that ask every frame); the number of corners.
+    std::size_t findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
 
     /// The crowd parameters an avoidance quality maps onto.
     static AvoidanceSettings avoidanceSettings(ObstacleAvoidanceType type);

@@ -117,7 +117,11 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
 struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
     Filter filter;
     const btCollisionObject* probe = nullptr;
-    std::vector<ColliderSlot*> found;
+    std::vector<Collider*>* found = nullptr;  // each collider touched, once (the caller's list)
+    // Asked whether the probe touches this one collider: only `touchedOnly` is set
+    // (a sweep asks for each object it may start in; no list is made for it).
+    const ColliderSlot* only = nullptr;
+    bool touchedOnly = false;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -132,7 +136,9 @@ struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
         const int child = firstIsProbe ? index1 : index0;
         ColliderSlot* s = hitSlot(other, child);
         if (!filter.passes(s)) return 0;
-        if (std::find(found.begin(), found.end(), s) == found.end()) found.push_back(s);
+        if (only) touchedOnly = touchedOnly || s == only;
+        else if (found && std::find(found->begin(), found->end(), s->collider) == found->end())
+            found->push_back(s->collider);
         return 0;
     }
 };
@@ -167,8 +173,9 @@ struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
         OverlapCollector overlap;
         overlap.filter = filter;
         overlap.probe = probe;
+        overlap.only = slot;
         world->contactPairTest(probe, const_cast<btCollisionObject*>(object), overlap);
-        return std::find(overlap.found.begin(), overlap.found.end(), slot) != overlap.found.end();
+        return overlap.touchedOnly;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -289,8 +296,8 @@ std::size_t Physics::overlapSphere(const OverlapSphereQuery& query, std::vector<
     OverlapCollector cb;
     cb.filter = {query.mask, query.triggers};
     cb.probe = &probe;
+    cb.found = &colliders;
     world_->dynamics.contactTest(&probe, cb);
-    for (ColliderSlot* s : cb.found) colliders.push_back(s->collider);
     return colliders.size();
 }
 

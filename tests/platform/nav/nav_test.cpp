@@ -91,6 +91,12 @@ TEST_F(NavTest, BakesTheFloorButNotTheWallOrItsMargin) {
     const auto path = nav().findPath({0, 0, -5}, {0, 0, 5});
     ASSERT_GE(path.size(), 3u);  // it bends round a wall end
     for (const Vec3& p : path) EXPECT_TRUE(std::abs(p.x) > 6 || std::abs(p.z) > 0.9f) << p.x << "," << p.z;
+    // Into a caller's list: the same corners, whatever the list held before.
+    std::vector<Vec3> corners(7, Vec3(99, 99, 99));
+    EXPECT_EQ(nav().findPath({0, 0, -5}, {0, 0, 5}, corners), path.size());
+    EXPECT_EQ(corners, path);
+    EXPECT_EQ(nav().findPath({0, 0, -5}, {0, 0, 50}, corners), 0u);  // off the mesh
+    EXPECT_TRUE(corners.empty());
 }
 
 TEST_F(NavTest, SceneSettingsChooseTheAgentSizeOfTheBake) {

@@ -239,12 +239,29 @@ BENCHMARK(BM_MovingLevelFrame_Api)->Iterations(600)->Unit(benchmark::kMicrosecon
 btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 btTransform at(const Vec3& p) { return btTransform(btQuaternion::getIdentity(), bt(p)); }
 
+// Bullet set up as our physics world runs it: a static object's bounds are computed
+// once and it stays in the broadphase's settled tree (by default every step hands them
+// over again and moves it among the moving objects).
+struct SettledStaticsWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!o->isActive()) continue;
+            const bool fixed = o->isStaticObject() && !o->isKinematicObject();
+            if (fixed && o->getUserIndex3() == 1) continue;
+            updateSingleAabb(o);
+            if (fixed) o->setUserIndex3(1);
+        }
+    }
+};
+
 struct BareWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SettledStaticsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
 
@@ -265,6 +282,7 @@ struct BareWorld {
     btCollisionObject* addStatic(btCollisionShape* shape, const Vec3& p) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(shape);
+        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         o->setWorldTransform(at(p));
         world.addCollisionObject(o.get());
         objects.push_back(std::move(o));

@@ -24,6 +24,7 @@ using duskfall::test::TempDir;
 /// fixed set so the table stays small and key building stays out of the loop.
 std::vector<std::string> benchKeys() {
     std::vector<std::string> keys;
+    keys.reserve(64);
     for (int i = 0; i < 64; ++i) {
         keys.push_back("bench.key." + std::to_string(i));
     }

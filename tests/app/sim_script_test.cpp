@@ -27,6 +27,7 @@ TEST(SimScript, ActionsAreOrderedByTimeAndEqualTimesKeepFileOrder) {
         "at 0.5 hold fire 0.25\n"
         "at 1 click \"HUD/Win/Next Button\"\n");
     std::vector<std::string> order;
+    order.reserve(actions.size());
     for (const auto& a : actions) order.push_back(std::to_string(a.line) + ":" + a.verb);
     EXPECT_THAT(order, ElementsAre("4:hold", "3:set", "5:click", "1:tap"));
     EXPECT_DOUBLE_EQ(actions[0].duration, 0.25);

@@ -50,6 +50,7 @@ BalanceRow rowOf(const BalanceRun& run, const std::string& outcome, int score, d
 
 std::vector<BalanceRow> rowsOf(const BalancePlan& plan, const std::vector<std::size_t>& runs) {
     std::vector<BalanceRow> rows;
+    rows.reserve(runs.size());
     for (std::size_t i : runs)
         rows.push_back(
             rowOf(plan.run(i), i % 3 == 0 ? "win" : "loss", static_cast<int>(i) * 10, 20.0 + static_cast<double>(i)));

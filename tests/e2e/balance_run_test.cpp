@@ -27,6 +27,7 @@ BalancePlan shortPlan() {
 
 std::vector<std::string> linesWithoutWall(const std::vector<BalanceRow>& rows) {
     std::vector<std::string> out;
+    out.reserve(rows.size());
     for (const BalanceRow& r : rows) out.push_back(balanceCsvLine(r, false));
     return out;
 }

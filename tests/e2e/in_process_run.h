@@ -20,7 +20,7 @@ struct InProcessRun {
     std::vector<Value> events;
     RunResult result;
 
-    static InProcessRun of(RunPlan plan) {
+    static InProcessRun of(const RunPlan& plan) {
         InProcessRun r;
         Trace trace({false, false, "", true});
         trace.open();

@@ -29,6 +29,7 @@ using test::contains;
 
 std::vector<std::string> levelScenes() {
     std::vector<std::string> scenes;
+    scenes.reserve(mode::mapCount);
     for (int map = 0; map < mode::mapCount; ++map) scenes.emplace_back(mode::levelScene(map));
     return scenes;
 }

@@ -26,7 +26,7 @@ class ScenesCommandTest : public ::testing::Test {
 protected:
     /// A copy of the shipped content whose House.json `edit` changes.
     fs::path houseCopy(const std::function<void(Value& house)>& edit) {
-        const fs::path content = tmp.path() / ("content" + std::to_string(++copies));
+        fs::path content = tmp.path() / ("content" + std::to_string(++copies));
         fs::copy(fs::path(DUSKFALL_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
         const fs::path file = content / "scenes" / "House.json";
         Value house = parseJson(test::readFile(file));

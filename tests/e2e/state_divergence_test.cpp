@@ -39,6 +39,7 @@ struct SmallWorld {
 
 std::vector<std::string> names(const std::vector<StateDifference>& d) {
     std::vector<std::string> out;
+    out.reserve(d.size());
     for (const StateDifference& x : d) out.push_back(x.object + " " + x.component + "." + x.field);
     return out;
 }

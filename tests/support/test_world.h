@@ -83,7 +83,7 @@ public:
     void Ping() { hook("Ping"); }
     void Hit(float amount);
     void Count(int n) { hook("Count(" + std::to_string(n) + ")"); }
-    void Say(std::string text) { hook("Say(" + text + ")"); }
+    void Say(const std::string& text) { hook("Say(" + text + ")"); }
     /// A routine method: "Blink:begin", one frame, "Blink:end".
     Routine Blink();
 

@@ -30,7 +30,7 @@ std::vector<std::string> voiceLines(const AI& npc) {
 }
 
 /// A friendly NPC that follows or stays on use, with one clip per voice line.
-AI* ally(NpcWorld& w, Vec3 position = {0, 0, 0}, std::function<void(AI&)> more = {}) {
+AI* ally(NpcWorld& w, Vec3 position = {0, 0, 0}, const std::function<void(AI&)>& more = {}) {
     const AudioClip* stay = clip(w, "stay");
     const AudioClip* follow = clip(w, "follow");
     const AudioClip* moveTo = clip(w, "moveTo");

@@ -30,7 +30,7 @@ const char* const kClips[] = {"idle", "walk", "run", "shoot"};
 
 }  // namespace
 
-NpcWorld::NpcWorld(NpcWorldOptions options) : world_(TestWorldOptions{.registry = options.registry}) {
+NpcWorld::NpcWorld(const NpcWorldOptions& options) : world_(TestWorldOptions{.registry = options.registry}) {
     Engine& e = engine();
     installPhysics(e);
     installNavigation(e);

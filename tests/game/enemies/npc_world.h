@@ -70,7 +70,7 @@ struct NpcWorldOptions {
 
 class NpcWorld {
 public:
-    explicit NpcWorld(NpcWorldOptions options = {});
+    explicit NpcWorld(const NpcWorldOptions& options = {});
     ~NpcWorld();
 
     TestWorld& world() { return world_; }

@@ -34,7 +34,7 @@ void setKey(TestWorld& w, std::string_view k, int v) { w.setInt(std::string(k), 
 struct ResultLevel {
     /// `playerName`: the player object's name; anything but "FPS Player" makes a level
     /// whose components find no player state.
-    explicit ResultLevel(TestWorld& w, std::string playerName = "FPS Player") {
+    explicit ResultLevel(TestWorld& w, const std::string& playerName = "FPS Player") {
         LevelOptions options;
         options.extra = [this, playerName](SceneBuild& s, LevelRig& r) {
             r.player->setName(playerName);

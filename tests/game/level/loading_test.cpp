@@ -131,6 +131,7 @@ TEST(LevelsTest, CoversFollowLevelUnlock) {
         w.setInt(keys::LevelUnlock, c.levelUnlock);
         auto* screen = w.make("Screen")->addComponent<Levels>();
         std::vector<GameObject*> covers;
+        covers.reserve(10);
         for (int k = 0; k < 10; ++k) covers.push_back(w.make("Cover" + std::to_string(k)));
         Ref<GameObject>* slots[] = {&screen->Button00, &screen->Button01, &screen->Button02, &screen->Button03,
                                     &screen->Button04, &screen->Button05, &screen->Button06, &screen->Button07,

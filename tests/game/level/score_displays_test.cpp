@@ -97,7 +97,7 @@ TEST(Goldtext2, RecomposesOnlyWhenTheScreenWidthChanges) {
 // The HUD lines in a level
 
 struct HudLevel {
-    explicit HudLevel(std::map<std::string_view, int> keys) : world(std::move(keys)) {
+    explicit HudLevel(const std::map<std::string_view, int>& keys) : world(keys) {
         TestWorld& w = world.w;
         scoreLine = w.make("GoldText");
         scoreLine->setActive(false);

@@ -42,7 +42,7 @@ TestWorldOptions seeded(std::uint64_t seed) {
 
 }  // namespace
 
-DamageWorld::DamageWorld(std::map<std::string_view, int> keys, std::uint64_t seed) : w(seeded(seed)) {
+DamageWorld::DamageWorld(const std::map<std::string_view, int>& keys, std::uint64_t seed) : w(seeded(seed)) {
     for (const auto& [key, value] : keys) w.setInt(std::string(key), value);
     level = buildLevel(w);
     KillPopups::operator=(addKillPopups(w, level));

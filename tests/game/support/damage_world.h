@@ -61,7 +61,7 @@ KillPopups addKillPopups(TestWorld& w, const LevelRig& level);
 
 class DamageWorld : public KillPopups {
 public:
-    explicit DamageWorld(std::map<std::string_view, int> keys = {}, std::uint64_t seed = 20240611);
+    explicit DamageWorld(const std::map<std::string_view, int>& keys = {}, std::uint64_t seed = 20240611);
 
     TestWorld w;
     LevelRig level;

@@ -209,6 +209,7 @@ TEST(ExplosiveCar, ABlastWrecksACarAtOnceAndAHitOnADrivenCarKillsTheDriver) {
     ExplosiveObject* car = l.barrel("Car", kBlast + Vec3(5, 0, 0));
     car->detonatecar = true;
     std::vector<GameObject*> parts;
+    parts.reserve(8);
     for (int i = 0; i < 8; ++i) parts.push_back(l.w.make("Part" + std::to_string(i), &car->gameObject()));
     parts[7]->setActive(false);
     car->gameObject().setTag("Car");

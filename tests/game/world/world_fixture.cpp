@@ -30,7 +30,7 @@ TestWorldOptions seeded(std::uint64_t seed) {
 
 }  // namespace
 
-WorldLevel::WorldLevel(std::map<std::string_view, int> keys, std::uint64_t seed) : w(seeded(seed)) {
+WorldLevel::WorldLevel(const std::map<std::string_view, int>& keys, std::uint64_t seed) : w(seeded(seed)) {
     // The app has the focus (else the pause menu opens after 3 s).
     w.setInt(std::string(keys::focus), 1);
     for (const auto& [key, value] : keys) w.setInt(std::string(key), value);

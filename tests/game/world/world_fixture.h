@@ -40,7 +40,7 @@ struct Dummy {
 
 class WorldLevel : public KillPopups {
 public:
-    explicit WorldLevel(std::map<std::string_view, int> keys = {}, std::uint64_t seed = 20240611);
+    explicit WorldLevel(const std::map<std::string_view, int>& keys = {}, std::uint64_t seed = 20240611);
 
     TestWorld w;
     LevelRig level;

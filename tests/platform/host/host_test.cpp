@@ -139,6 +139,7 @@ TEST_F(HostFixture, AnswersFromOtherThreadsAreDeliveredOnTheMainThread) {
     panel->on("Ping", [&](Recorder&) { receivedOn.push_back(std::this_thread::get_id()); });
     w.frames(1);
     std::vector<std::thread> senders;
+    senders.reserve(4);
     for (int t = 0; t < 4; ++t)
         senders.emplace_back([&] {
             for (int i = 0; i < 100; ++i) host.post({"Panel", "Ping", std::to_string(i), {}});

@@ -238,6 +238,7 @@ TEST(RigidbodyKinds, EqualSeedsAndInputsGiveEqualRuns) {
         PhysicsWorld w;
         w.box("Floor", {0, -0.5f, 0}, {20, 1, 20});
         std::vector<Rigidbody*> balls;
+        balls.reserve(12);
         for (int i = 0; i < 12; ++i)
             balls.push_back(w.ball(
                 "Ball" + std::to_string(i),

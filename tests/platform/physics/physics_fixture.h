@@ -54,6 +54,7 @@ public:
     }
     std::vector<std::string> names(const std::vector<RaycastHit>& hits) {
         std::vector<std::string> out;
+        out.reserve(hits.size());
         for (const RaycastHit& h : hits) out.push_back(h.collider->gameObject().name());
         return out;
     }

@@ -122,8 +122,9 @@ TEST_F(CastTest, LinecastSeesOnlyTheSegment) {
 
 TEST_F(CastTest, OverlapSphereFindsWhatItTouchesWithinTheMask) {
     auto& p = w.physics();
-    auto names = [&](std::vector<Collider*> found) {
+    auto names = [&](const std::vector<Collider*>& found) {
         std::vector<std::string> out;
+        out.reserve(found.size());
         for (Collider* c : found) out.push_back(c->gameObject().name());
         return out;
     };

@@ -312,7 +312,7 @@ TEST_F(SqliteStoreTest, ProblemsOtherThanDamageAreReportedWithoutMovingAnything)
          "cannot create preference store '/sys/duskfall-prefs.db': Permission denied"},
         {"store from a newer version",
          [](const fs::path& dir) {
-             const fs::path f = dir / "prefs.db";
+             fs::path f = dir / "prefs.db";
              { SqlitePreferenceStore(f).setInt("k", 1); }
              runSql(f, "PRAGMA user_version = 2;");
              return f;

@@ -83,7 +83,8 @@ public:
     void Ping() { hook("Ping"); }
     void Hit(float amount);
     void Count(int n) { hook("Count(" + std::to_string(n) + ")"); }
-    void Say(const std::string& text) { hook("Say(" + text + ")"); }
+    // By value on purpose: methods called by name may take their string either way.
+    void Say(std::string text) { hook("Say(" + text + ")"); }  // NOLINT(performance-unnecessary-value-param)
     /// A routine method: "Blink:begin", one frame, "Blink:end".
     Routine Blink();
 

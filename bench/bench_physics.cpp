@@ -241,7 +241,9 @@ btTransform at(const Vec3& p) { return btTransform(btQuaternion::getIdentity(), 
 
 // Bullet set up as our physics world runs it: a static object's bounds are computed
 // once and it stays in the broadphase's settled tree (by default every step hands them
-// over again and moves it among the moving objects).
+// over again and moves it among the moving objects). Kinematic bodies, static-flagged
+// too, are still updated every step: ours hands over a moved one's bounds in its sync,
+// this world has no sync.
 struct SettledStaticsWorld final : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override {

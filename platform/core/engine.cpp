@@ -381,10 +381,12 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
 Engine::CachedObject& Engine::cachedEntry(std::string_view nameOrPath) const {
     auto it = cachedNames_.find(nameOrPath);
     if (it == cachedNames_.end()) it = cachedNames_.emplace(std::string(nameOrPath), CachedObject{}).first;
-    CachedObject& cached = it->second;
-    if (cached.generation != generation_) {
-        cached = CachedObject{generation_, find(nameOrPath), nullptr, nullptr};
-    }
+    return refreshed(it->second, nameOrPath);
+}
+
+Engine::CachedObject& Engine::refreshed(CachedObject& cached, std::string_view nameOrPath) const {
+    // Searched again once the structure changed since it was found.
+    if (cached.generation != generation_) cached = CachedObject{generation_, find(nameOrPath), nullptr, nullptr};
     return cached;
 }
 
@@ -397,9 +399,7 @@ std::size_t Engine::newNameSlot() {
 
 Engine::CachedObject& Engine::cachedSlot(std::size_t slot, std::string_view nameOrPath) const {
     if (slot >= nameSlots_.size()) nameSlots_.resize(slot + 1);
-    CachedObject& cached = nameSlots_[slot];
-    if (cached.generation != generation_) cached = CachedObject{generation_, find(nameOrPath), nullptr, nullptr};
-    return cached;
+    return refreshed(nameSlots_[slot], nameOrPath);
 }
 
 std::size_t Engine::nextCachedType() {

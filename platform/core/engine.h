@@ -247,6 +247,7 @@ private:
     };
     CachedObject& cachedEntry(std::string_view nameOrPath) const;
     CachedObject& cachedSlot(std::size_t slot, std::string_view nameOrPath) const;
+    CachedObject& refreshed(CachedObject& cached, std::string_view nameOrPath) const;
     template <class T>
     static T* componentOf(CachedObject& cached);
     /// Appends every T of the objects findAll walks, in its order.
@@ -265,11 +266,6 @@ private:
     void activeFlagChanged(GameObject& object);
     void setHierarchyActive(GameObject& object, bool active);
     void markHierarchyActive(GameObject& object, bool active, std::vector<Ref<GameObject>>& changed);
-    // Lists lent to the calls that fill one each time (activation, destruction), so
-    // that those of a steady frame allocate nothing: a call takes the list and gives it
-    // back when done; one nested inside it finds none and makes its own.
-    std::vector<Ref<GameObject>> changedScratch_;
-    std::vector<GameObject*> treeScratch_;
     void activateComponent(Component& c);
     void deactivateComponent(Component& c);
     void componentAdded(Component& c);
@@ -389,6 +385,11 @@ private:
     mutable std::vector<CachedObject> nameSlots_;
     std::vector<Transform*> movedTransforms_;
     bool movedReleased_ = false;  // a released transform may still be listed
+    // Lists lent to the calls that fill one each time (activation, destruction), so
+    // that those of a steady frame allocate nothing: a call takes the list and gives it
+    // back when done; one nested inside it finds none and makes its own.
+    std::vector<Ref<GameObject>> changedScratch_;
+    std::vector<GameObject*> treeScratch_;
 };
 
 template <class F>

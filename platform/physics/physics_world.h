@@ -116,8 +116,7 @@ struct Physics::World {
             for (int i = 0; i < m_collisionObjects.size(); ++i) {
                 btCollisionObject* o = m_collisionObjects[i];
                 if (!o->isActive()) continue;
-                btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-                if (o->isStaticObject() && o->getUserIndex3() == kBoundsCurrent && proxy) continue;
+                if (o->isStaticObject() && o->getUserIndex3() == kBoundsCurrent) continue;
                 updateSingleAabb(o);
                 if (o->isStaticObject()) o->setUserIndex3(kBoundsCurrent);
             }

@@ -1,17 +1,17 @@
 #pragma once
 // Private to platform/nav: the Detour objects behind the Navigation API, shared by the
 // bake (nav_bake.cpp: Recast from the level's geometry to a Detour mesh), the crowd
-// (nav_crowd.cpp: Detour's crowd and the agents in it) and the mesh queries and debug
+// (nav_crowd.cpp: the agents in the crowd of crowd.h) and the mesh queries and debug
 // dump (navigation.cpp). Only those files include it; Recast and Detour stay out of
 // every public header.
 
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
 #include <memory>
 
 #include "platform/core/math.h"
+#include "platform/nav/crowd.h"
 #include "platform/nav/navigation.h"
 
 namespace duskfall {
@@ -29,7 +29,6 @@ inline constexpr float kTargetSearchVertical = 4.0f;
 struct DetourFreer {
     void operator()(dtNavMesh* p) const { dtFreeNavMesh(p); }
     void operator()(dtNavMeshQuery* p) const { dtFreeNavMeshQuery(p); }
-    void operator()(dtCrowd* p) const { dtFreeCrowd(p); }
 };
 
 inline const float* ptr(const Vec3& v) { return &v.x; }
@@ -45,7 +44,7 @@ struct BakedMesh {
 struct Navigation::Backend {
     nav_detail::BakedMesh baked;
     std::unique_ptr<dtNavMeshQuery, nav_detail::DetourFreer> query;
-    std::unique_ptr<dtCrowd, nav_detail::DetourFreer> crowd;
+    std::unique_ptr<nav_detail::Crowd> crowd;
     int capacity = 0;
     dtQueryFilter filter;
 

@@ -1,4 +1,4 @@
-// Navigation, the crowd: Detour's crowd owns the agents' positions; the agents join,
+// Navigation, the crowd: the crowd (crowd.h) owns the agents' positions; the agents join,
 // leave and ask for destinations here, and once a frame the crowd moves them.
 
 #include <DetourCommon.h>
@@ -39,7 +39,6 @@ namespace {
 //    keep a latecomer circling at a distance.
 constexpr float kCollisionQueryRadii = 8.0f;
 constexpr float kMinQueryRadii = 3.0f;
-constexpr float kGridRadii = 3.0f;
 constexpr float kHeldUpBelow = 0.25f;
 constexpr float kFreeAbove = 0.5f;
 constexpr float kPathOptimizationRadii = 30.0f;
@@ -133,7 +132,7 @@ AvoidanceSettings Navigation::avoidanceSettings(ObstacleAvoidanceType type) {
 NavAgentState Navigation::agentState(const NavMeshAgent& agent) const {
     NavAgentState s;
     if (!backend_->ready() || agent.nav_ != this || agent.crowdIndex_ < 0) return s;
-    const dtCrowdAgent* ag = backend_->crowd->getAgent(agent.crowdIndex_);
+    const dtCrowdAgent* ag = backend_->crowd->agent(agent.crowdIndex_);
     if (!ag || !ag->active) return s;
     s.onMesh = true;
     s.position = toVec(ag->npos);
@@ -199,7 +198,7 @@ bool Navigation::placeAgent(NavMeshAgent& agent, const Vec3& position) {
 
     if (!backend_->ready() || static_cast<int>(agents_.size()) > backend_->capacity) growCrowd();
     const dtCrowdAgentParams params = crowdParams(agent, onItsWay(agent), agent.heldUp_);
-    agent.crowdIndex_ = backend_->crowd->addAgent(nearest, &params);
+    agent.crowdIndex_ = backend_->crowd->addAgent(nearest, params);
     // The transform stays as it was until the crowd's next update writes it.
     agent.lastWritten_ = position;
     return agent.crowdIndex_ >= 0;
@@ -216,7 +215,7 @@ void Navigation::growCrowd() {
     std::vector<Kept> kept;
     for (NavMeshAgent* a : agents_) {
         if (a->crowdIndex_ < 0 || !backend_->ready()) continue;
-        const dtCrowdAgent* ag = backend_->crowd->getAgent(a->crowdIndex_);
+        const dtCrowdAgent* ag = backend_->crowd->agent(a->crowdIndex_);
         kept.push_back({a, toVec(ag->npos), a->request_ != PathRequestState::None && !a->arrived_});
         a->crowdIndex_ = -1;
     }
@@ -225,30 +224,22 @@ void Navigation::growCrowd() {
     float maxRadius = settings_.agentRadius;
     for (const NavMeshAgent* a : agents_) maxRadius = std::max(maxRadius, a->radius());
 
-    backend_->crowd.reset(dtAllocCrowd());
-    // The crowd's neighbour grid has cells of 3 x the radius it is given: three times
-    // the largest radius makes 4.5 m cells for the usual 0.5 m agents. A neighbour
-    // query (1.5 to 4 m round an agent) then reads one to nine cells (up to 49 with
-    // the crowd's own 1.5 m), and each agent sits in fewer cells: with a thousand
-    // agents the grid's scattered reads, not its comparisons, are what it costs.
-    // The crowd's own placement search widens with it, to 6 radii sideways; ours
-    // places first, on the mesh.
-    backend_->crowd->init(capacity, maxRadius * kGridRadii, backend_->baked.mesh.get());
+    backend_->crowd = std::make_unique<Crowd>();
+    backend_->crowd->init(capacity, maxRadius, backend_->baked.mesh.get());
     backend_->capacity = capacity;
     for (auto type : {ObstacleAvoidanceType::LowQuality, ObstacleAvoidanceType::MediumQuality,
                       ObstacleAvoidanceType::GoodQuality, ObstacleAvoidanceType::HighQuality}) {
         const AvoidanceSettings a = avoidanceSettings(type);
         dtObstacleAvoidanceParams p{};
         fillAvoidanceParams(p, a);
-        backend_->crowd->setObstacleAvoidanceParams(a.paramsIndex, &p);
+        backend_->crowd->setAvoidanceParams(a.paramsIndex, p);
     }
-    dtQueryFilter* filter = backend_->crowd->getEditableFilter(0);
-    filter->setIncludeFlags(kWalkFlag);
-    filter->setExcludeFlags(0);
+    backend_->crowd->filter().setIncludeFlags(kWalkFlag);
+    backend_->crowd->filter().setExcludeFlags(0);
 
     for (const Kept& k : kept) {
         const dtCrowdAgentParams params = crowdParams(*k.agent, false, false);  // the path is requested again
-        k.agent->crowdIndex_ = backend_->crowd->addAgent(ptr(k.position), &params);
+        k.agent->crowdIndex_ = backend_->crowd->addAgent(ptr(k.position), params);
         if (k.agent->crowdIndex_ >= 0 && k.hadPath) requestAgain(*k.agent, k.agent->destination_);
     }
 }
@@ -271,9 +262,9 @@ void Navigation::agentSettingsChanged(NavMeshAgent& agent) {
     // when the parameters it steers by differ.
     if (!backend_->ready() || agent.crowdIndex_ < 0) return;
     const dtCrowdAgentParams params = crowdParams(agent, onItsWay(agent), agent.heldUp_);
-    const dtCrowdAgent* ag = backend_->crowd->getAgent(agent.crowdIndex_);
+    const dtCrowdAgent* ag = backend_->crowd->agent(agent.crowdIndex_);
     if (ag && ag->active && sameSteering(ag->params, params)) return;
-    backend_->crowd->updateAgentParameters(agent.crowdIndex_, &params);
+    backend_->crowd->setAgentParams(agent.crowdIndex_, params);
 }
 
 bool Navigation::requestDestination(NavMeshAgent& agent, const Vec3& target) {
@@ -320,7 +311,7 @@ void Navigation::agentStoppedChanged(NavMeshAgent& agent) {
     agentSettingsChanged(agent);
     if (!agent.isStopped()) return;
     // A stopped agent stands at once: the crowd would otherwise brake at its acceleration.
-    dtCrowdAgent* ag = backend_->crowd->getEditableAgent(agent.crowdIndex_);
+    dtCrowdAgent* ag = backend_->crowd->editableAgent(agent.crowdIndex_);
     dtVset(ag->vel, 0, 0, 0);
     dtVset(ag->dvel, 0, 0, 0);
     dtVset(ag->nvel, 0, 0, 0);
@@ -333,7 +324,7 @@ bool Navigation::warpAgent(NavMeshAgent& agent, const Vec3& position) {
     agent.arrived_ = false;
     if (!placeAgent(agent, position)) return false;
     // A warp moves the object at once, onto the mesh.
-    agent.lastWritten_ = toVec(backend_->crowd->getAgent(agent.crowdIndex_)->npos) + vec::up * agent.baseOffset();
+    agent.lastWritten_ = toVec(backend_->crowd->agent(agent.crowdIndex_)->npos) + vec::up * agent.baseOffset();
     agent.transform().setPosition(agent.lastWritten_);
     return true;
 }
@@ -341,7 +332,7 @@ bool Navigation::warpAgent(NavMeshAgent& agent, const Vec3& position) {
 float Navigation::remainingDistance(const NavMeshAgent& agent) const {
     if (agent.request_ == PathRequestState::None || agent.arrived_) return 0.0f;
     if (!backend_->ready() || agent.crowdIndex_ < 0) return 0.0f;
-    const dtCrowdAgent* ag = backend_->crowd->getAgent(agent.crowdIndex_);
+    const dtCrowdAgent* ag = backend_->crowd->agent(agent.crowdIndex_);
     if (agent.request_ == PathRequestState::Requesting || ag->ncorners == 0)
         return glm::length(agent.destination_ - toVec(ag->npos));
     float total = 0;
@@ -362,7 +353,7 @@ float Navigation::remainingDistance(const NavMeshAgent& agent) const {
 void Navigation::frameUpdate(double dt) {
     if (!backend_->ready() || dt <= 0) return;
     readAgentInputs();
-    backend_->crowd->update(static_cast<float>(dt), nullptr);
+    backend_->crowd->update(static_cast<float>(dt));
     writeAgentOutputs(static_cast<float>(dt));
 }
 
@@ -379,7 +370,7 @@ void Navigation::readAgentInputs() {
         else fadeSeparation(*agent);
     }
     if (moved_.empty()) return;
-    const dtCrowd* crowd = backend_->crowd.get();
+    const Crowd* crowd = backend_->crowd.get();
     for (NavMeshAgent* agent : moved_) {
         const bool hadPath = agent->request_ != PathRequestState::None && !agent->arrived_;
         const Vec3 target = agent->destination_;
@@ -393,7 +384,7 @@ void Navigation::readAgentInputs() {
 }
 
 void Navigation::fadeSeparation(NavMeshAgent& agent) {
-    dtCrowdAgent* ag = backend_->crowd->getEditableAgent(agent.crowdIndex_);
+    dtCrowdAgent* ag = backend_->crowd->editableAgent(agent.crowdIndex_);
     if (!ag || !ag->active) return;
     const bool going = agent.request_ != PathRequestState::None && !agent.arrived_;
     Vec3 toDestination = agent.destination_ - toVec(ag->npos);
@@ -406,7 +397,7 @@ void Navigation::fadeSeparation(NavMeshAgent& agent) {
 void Navigation::writeAgentOutputs(float dt) {
     for (NavMeshAgent* agent : agents_) {
         if (agent->crowdIndex_ < 0) continue;
-        const dtCrowdAgent* ag = backend_->crowd->getAgent(agent->crowdIndex_);
+        const dtCrowdAgent* ag = backend_->crowd->agent(agent->crowdIndex_);
         if (!ag || !ag->active) continue;
 
         // Path state.

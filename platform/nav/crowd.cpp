@@ -32,22 +32,24 @@ namespace duskfall::nav_detail {
 
 namespace {
 
-constexpr int kMaxPathResult = 256;      // polygons in a corridor
-constexpr int kPathQueueNodes = 4096;    // search nodes of the long path searches
-constexpr int kQueryNodes = 512;         // search nodes of the local queries
-constexpr int kPathQueueIterations = 100;  // long path search steps per update
+constexpr int kMaxPathResult = 256;         // polygons in a corridor
+constexpr int kPathQueueNodes = 4096;       // search nodes of the long path searches
+constexpr int kQueryNodes = 512;            // search nodes of the local queries
+constexpr int kPathQueueIterations = 100;   // long path search steps per update
 constexpr int kQuickSearchIterations = 20;  // the first search toward a new target
 constexpr int kQuickSearchPolys = 32;
-constexpr int kRequestsPerUpdate = 8;    // long path searches started per update
-constexpr int kCheckLookahead = 10;      // corridor polygons checked for validity
-constexpr float kTargetReplanDelay = 1.0f;  // seconds before a short corridor replans
+constexpr int kRequestsPerUpdate = 8;           // long path searches started per update
+constexpr int kCheckLookahead = 10;             // corridor polygons checked for validity
+constexpr float kTargetReplanDelay = 1.0f;      // seconds before a short corridor replans
 constexpr float kTopologyOptimizeEvery = 0.5f;  // seconds
 constexpr float kCollisionResolveFactor = 0.7f;
 constexpr int kCollisionRounds = 4;
-// The neighbour grid's cells are this many of the largest agent radius wide: an agent
-// asks for neighbours within 3 to 8 radii, so a query reads three or four rows of
-// three or four cells.
-constexpr float kGridCellRadii = 4.0f;
+// The neighbour grid's cells are nine of the largest agent radii wide (4.5 m for the
+// usual 0.5 m agents), as our agents have always been steered: with the search's cap
+// on the agents it meets, the cell size decides which agents of a dense pack are heeded.
+// A query (1.5 to 4 m round an agent) reads one to four cells, and an agent sits in at
+// most four.
+constexpr float kGridCellRadii = 3.0f;  // applied twice, as the sizes were always made
 
 bool followsTarget(const dtCrowdAgent& ag) {
     return ag.targetState != DT_CROWDAGENT_TARGET_NONE && ag.targetState != DT_CROWDAGENT_TARGET_VELOCITY;
@@ -63,7 +65,8 @@ int insertByLongestWait(dtCrowdAgent* ag, dtCrowdAgent** queue, int n, int max, 
         slot = 0;
         while (key(*ag) < key(*queue[slot])) ++slot;
         const int moved = std::min(n - slot, max - slot - 1);
-        if (moved > 0) std::memmove(&queue[slot + 1], &queue[slot], sizeof(dtCrowdAgent*) * static_cast<std::size_t>(moved));
+        if (moved > 0)
+            std::memmove(&queue[slot + 1], &queue[slot], sizeof(dtCrowdAgent*) * static_cast<std::size_t>(moved));
     } else if (n >= max) {
         return n;
     }
@@ -124,7 +127,7 @@ bool Crowd::init(int maxAgents, float maxAgentRadius, dtNavMesh* nav) {
     // Six radii sideways and four and a half up and down: wide enough to find the mesh
     // again for an agent whose polygon went away under it.
     dtVset(placementHalfExtents_, maxAgentRadius * 6.0f, maxAgentRadius * 4.5f, maxAgentRadius * 6.0f);
-    cellSize_ = maxAgentRadius * kGridCellRadii;
+    cellSize_ = maxAgentRadius * kGridCellRadii * kGridCellRadii;
 
     avoidance_.reset(dtAllocObstacleAvoidanceQuery());
     if (!avoidance_ || !avoidance_->init(6, 8)) return false;
@@ -342,12 +345,14 @@ void Crowd::startRequests() {
             navQuery_->updateSlicedFindPath(kQuickSearchIterations, nullptr);
             // A replan keeps to the corridor it has where it can.
             const dtStatus status =
-                ag.targetReplan ? navQuery_->finalizeSlicedFindPathPartial(path, npath, reqPath, &reqPathCount, kQuickSearchPolys)
-                                : navQuery_->finalizeSlicedFindPath(reqPath, &reqPathCount, kQuickSearchPolys);
+                ag.targetReplan
+                    ? navQuery_->finalizeSlicedFindPathPartial(path, npath, reqPath, &reqPathCount, kQuickSearchPolys)
+                    : navQuery_->finalizeSlicedFindPath(reqPath, &reqPathCount, kQuickSearchPolys);
             if (!dtStatusFailed(status) && reqPathCount > 0) {
                 if (reqPath[reqPathCount - 1] != ag.targetRef) {
                     // Short of the target: aim at the nearest point of the last polygon.
-                    if (dtStatusFailed(navQuery_->closestPointOnPoly(reqPath[reqPathCount - 1], ag.targetPos, reqPos, nullptr)))
+                    if (dtStatusFailed(
+                            navQuery_->closestPointOnPoly(reqPath[reqPathCount - 1], ag.targetPos, reqPos, nullptr)))
                         reqPathCount = 0;
                 } else {
                     dtVcopy(reqPos, ag.targetPos);
@@ -377,8 +382,8 @@ void Crowd::startRequests() {
     }
     for (int i = 0; i < queued; ++i) {
         dtCrowdAgent& ag = *queue[i];
-        ag.targetPathqRef =
-            pathQueue_.request(ag.corridor.getLastPoly(), ag.targetRef, ag.corridor.getTarget(), ag.targetPos, &filter_);
+        ag.targetPathqRef = pathQueue_.request(ag.corridor.getLastPoly(), ag.targetRef, ag.corridor.getTarget(),
+                                               ag.targetPos, &filter_);
         if (ag.targetPathqRef != DT_PATHQ_INVALID) ag.targetState = DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
     }
 }
@@ -422,7 +427,8 @@ void Crowd::applyPathResult(dtCrowdAgent& ag) {
             // Where the joined path goes into a polygon and straight back, cut the loop.
             for (int j = 0; j < nres; ++j) {
                 if (j - 1 >= 0 && j + 1 < nres && res[j - 1] == res[j + 1]) {
-                    std::memmove(res + (j - 1), res + (j + 1), sizeof(dtPolyRef) * static_cast<std::size_t>(nres - (j + 1)));
+                    std::memmove(res + (j - 1), res + (j + 1),
+                                 sizeof(dtPolyRef) * static_cast<std::size_t>(nres - (j + 1)));
                     nres -= 2;
                     j -= 2;
                 }
@@ -433,8 +439,7 @@ void Crowd::applyPathResult(dtCrowdAgent& ag) {
             float nearest[3];
             if (dtStatusSucceed(navQuery_->closestPointOnPoly(res[nres - 1], targetPos, nearest, nullptr)))
                 dtVcopy(targetPos, nearest);
-            else
-                valid = false;
+            else valid = false;
         }
     }
     if (valid) {
@@ -457,7 +462,8 @@ void Crowd::optimizeTopology(float dt) {
         if (!walking(ag) || !followsTarget(ag) || (ag.params.updateFlags & DT_CROWD_OPTIMIZE_TOPO) == 0) continue;
         ag.topologyOptTime += dt;
         if (ag.topologyOptTime >= kTopologyOptimizeEvery)
-            queued = insertByLongestWait(&ag, queue, queued, 1, [](const dtCrowdAgent& a) { return a.topologyOptTime; });
+            queued =
+                insertByLongestWait(&ag, queue, queued, 1, [](const dtCrowdAgent& a) { return a.topologyOptTime; });
     }
     for (int i = 0; i < queued; ++i) {
         queue[i]->corridor.optimizePathTopology(navQuery_.get(), &filter_);
@@ -473,7 +479,7 @@ void Crowd::findNeighbours() {
     for (dtCrowdAgent* agp : active_) {
         const dtCrowdAgent& ag = *agp;
         const int slot = slotOf(agp);
-        points_.push_back({ag.npos[0], ag.npos[1], ag.npos[2], ag.params.height, slot});
+        points_.push_back({ag.npos[0], ag.npos[1], ag.npos[2], ag.params.height, ag.params.radius, slot});
         Moving& m = moving_[static_cast<std::size_t>(slot)];
         dtVcopy(m.pos, ag.npos);
         m.radius = ag.params.radius;

@@ -1,6 +1,7 @@
 #include "platform/nav/neighbour_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -8,19 +9,6 @@
 namespace duskfall::nav_detail {
 
 namespace {
-
-// Cells allowed per point before the cells widen: a crowd spread over a whole level
-// keeps a grid of the crowd's size, not of the level's.
-constexpr double kCellsPerPoint = 4.0;
-constexpr double kMinCells = 64.0;
-
-// A query reads cells a little beyond its range, so that rounding in the cell of a
-// point right at the edge of the range can never leave it out; the distance test
-// then decides.
-constexpr float kQuerySlack = 1e-4f;
-
-/// Cells along one axis for an extent of `extent` metres.
-double cellsAlong(double extent, double cellSize) { return std::floor(extent / cellSize) + 1.0; }
 
 /// Keeps the `out.size()` nearest in `out`, nearest first, with `n` of them already
 /// there: a neighbour as far as the farthest kept goes after it, one nearer goes
@@ -44,94 +32,89 @@ int keepNearest(int id, float distSqr, std::span<NeighbourGrid::Neighbour> out, 
 
 }  // namespace
 
-int NeighbourGrid::column(float x) const {
-    const float c = (x - minX_) * invCellSize_;
-    if (!(c >= 0.0f)) return 0;  // also NaN
-    if (c >= static_cast<float>(width_)) return width_ - 1;
-    return static_cast<int>(c);
+std::uint32_t NeighbourGrid::bucket(int cx, int cz) const {
+    // Detour's spatial hash; any hash would answer the same, this one spreads cells well.
+    const auto h = (static_cast<std::uint32_t>(cx) * 73856093u) ^ (static_cast<std::uint32_t>(cz) * 19349663u);
+    return h & bucketMask_;
 }
 
-int NeighbourGrid::row(float z) const {
-    const float c = (z - minZ_) * invCellSize_;
-    if (!(c >= 0.0f)) return 0;
-    if (c >= static_cast<float>(depth_)) return depth_ - 1;
+int NeighbourGrid::cell(float v) const {
+    // Cells far out (or positions that are no numbers) share the outermost cells.
+    const float c = std::floor(v * invCellSize_);
+    constexpr float kLimit = 1 << 30;
+    if (!(c > -kLimit)) return -(1 << 30);
+    if (c >= kLimit) return 1 << 30;
     return static_cast<int>(c);
 }
 
 void NeighbourGrid::build(std::span<const Point> points, float cellSize) {
-    // The bounds of the points (positions that are not numbers are left out of them
-    // and filed in the first cell).
-    float minX = std::numeric_limits<float>::infinity(), maxX = -minX;
-    float minZ = minX, maxZ = -minX;
+    invCellSize_ = cellSize > 0 && std::isfinite(cellSize) ? 1.0f / cellSize : 1.0f;
+    int maxId = -1;
+
+    // Each point goes into every cell its footprint touches.
+    unsorted_.clear();
+    minCx_ = minCz_ = std::numeric_limits<int>::max();
+    maxCx_ = maxCz_ = std::numeric_limits<int>::min();
     for (const Point& p : points) {
-        if (std::isfinite(p.x)) minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-        if (std::isfinite(p.z)) minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+        maxId = std::max(maxId, p.id);
+        const int x0 = cell(p.x - p.radius), x1 = cell(p.x + p.radius);
+        const int z0 = cell(p.z - p.radius), z1 = cell(p.z + p.radius);
+        minCx_ = std::min(minCx_, x0), maxCx_ = std::max(maxCx_, x1);
+        minCz_ = std::min(minCz_, z0), maxCz_ = std::max(maxCz_, z1);
+        for (int cz = z0; cz <= z1; ++cz)
+            for (int cx = x0; cx <= x1; ++cx) unsorted_.push_back({cx, cz, p.id, p.x, p.y, p.z, p.height});
     }
-    if (minX > maxX) minX = maxX = 0;
-    if (minZ > maxZ) minZ = maxZ = 0;
+    if (static_cast<std::size_t>(maxId + 1) > stamp_.size()) stamp_.resize(static_cast<std::size_t>(maxId + 1), 0);
 
-    double size = cellSize > 0 && std::isfinite(cellSize) ? cellSize : 1.0;
-    const double limit = std::max(kMinCells, kCellsPerPoint * static_cast<double>(points.size()));
-    double cells = cellsAlong(double(maxX) - minX, size) * cellsAlong(double(maxZ) - minZ, size);
-    while (cells > limit) {
-        size *= std::max(1.25, std::sqrt(cells / limit));
-        cells = cellsAlong(double(maxX) - minX, size) * cellsAlong(double(maxZ) - minZ, size);
+    // Counting sort by bucket, each bucket's entries last-filed first.
+    const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(unsorted_.size() * 2, 16));
+    bucketMask_ = static_cast<std::uint32_t>(buckets - 1);
+    bucketStart_.assign(buckets + 1, 0);
+    bucketOf_.resize(unsorted_.size());
+    for (std::size_t e = 0; e < unsorted_.size(); ++e) {
+        bucketOf_[e] = bucket(unsorted_[e].cx, unsorted_[e].cz);
+        ++bucketStart_[bucketOf_[e] + 1];
     }
-    minX_ = minX;
-    minZ_ = minZ;
-    cellSize_ = static_cast<float>(size);
-    invCellSize_ = static_cast<float>(1.0 / size);
-    width_ = static_cast<int>(cellsAlong(double(maxX) - minX, size));
-    depth_ = static_cast<int>(cellsAlong(double(maxZ) - minZ, size));
-
-    // Counting sort by cell: count, turn the counts into starts, then place.
-    const std::size_t n = points.size();
-    cellStart_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(depth_) + 1, 0);
-    cellOf_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto cell = static_cast<std::uint32_t>(row(points[i].z) * width_ + column(points[i].x));
-        cellOf_[i] = cell;
-        ++cellStart_[cell + 1];
-    }
-    for (std::size_t c = 1; c < cellStart_.size(); ++c) cellStart_[c] += cellStart_[c - 1];
-    x_.resize(n);
-    y_.resize(n);
-    z_.resize(n);
-    height_.resize(n);
-    id_.resize(n);
-    // Each cell's entries keep the order of the points; the cell's start is moved on
-    // as they are placed and put back after.
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t at = cellStart_[cellOf_[i]]++;
-        x_[at] = points[i].x;
-        y_[at] = points[i].y;
-        z_[at] = points[i].z;
-        height_[at] = points[i].height;
-        id_[at] = points[i].id;
-    }
-    for (std::size_t c = cellStart_.size() - 1; c > 0; --c) cellStart_[c] = cellStart_[c - 1];
-    cellStart_[0] = 0;
+    for (std::size_t b = 1; b <= buckets; ++b) bucketStart_[b] += bucketStart_[b - 1];
+    entries_.resize(unsorted_.size());
+    for (std::size_t e = unsorted_.size(); e-- > 0;) entries_[bucketStart_[bucketOf_[e]]++] = unsorted_[e];
+    // The placing moved each start to the next bucket's: move them back.
+    for (std::size_t b = buckets; b > 0; --b) bucketStart_[b] = bucketStart_[b - 1];
+    bucketStart_[0] = 0;
 }
 
-int NeighbourGrid::nearest(const Point& from, float range, std::span<Neighbour> out) const {
-    if (out.empty() || width_ == 0 || !(range >= 0)) return 0;
-    const float reach = range + kQuerySlack + range * kQuerySlack;
-    const int cx0 = column(from.x - reach), cx1 = column(from.x + reach);
-    const int cz0 = row(from.z - reach), cz1 = row(from.z + reach);
+int NeighbourGrid::nearest(const Point& from, float range, std::span<Neighbour> out) {
+    if (out.empty() || entries_.empty()) return 0;
+    // A new stamp for this query; when the stamps wrap round, the old ones are cleared.
+    if (++query_ == 0) {
+        std::fill(stamp_.begin(), stamp_.end(), 0);
+        query_ = 1;
+    }
+    // Only cells something was filed in are read: the answer is the same, and a query
+    // from far out costs nothing.
+    const int x0 = std::max(cell(from.x - range), minCx_), x1 = std::min(cell(from.x + range), maxCx_);
+    const int z0 = std::max(cell(from.z - range), minCz_), z1 = std::min(cell(from.z + range), maxCz_);
     const float rangeSqr = range * range;
-    int n = 0;
-    for (int cz = cz0; cz <= cz1; ++cz) {
-        // A row's cells from cx0 to cx1 are one run of entries.
-        const std::uint32_t begin = cellStart_[static_cast<std::size_t>(cz * width_ + cx0)];
-        const std::uint32_t end = cellStart_[static_cast<std::size_t>(cz * width_ + cx1 + 1)];
-        for (std::uint32_t i = begin; i < end; ++i) {
-            if (id_[i] == from.id) continue;
-            if (std::fabs(from.y - y_[i]) >= (from.height + height_[i]) / 2.0f) continue;
-            const float dx = from.x - x_[i];
-            const float dz = from.z - z_[i];
-            const float distSqr = dx * dx + dz * dz;
-            if (distSqr > rangeSqr) continue;
-            n = keepNearest(id_[i], distSqr, out, n);
+    int met = 0, n = 0;
+    for (int cz = z0; cz <= z1; ++cz) {
+        for (int cx = x0; cx <= x1; ++cx) {
+            const std::uint32_t b = bucket(cx, cz);
+            for (std::uint32_t e = bucketStart_[b]; e < bucketStart_[b + 1]; ++e) {
+                const Entry& entry = entries_[e];
+                if (entry.cx != cx || entry.cz != cz) continue;
+                std::uint32_t& seen = stamp_[static_cast<std::size_t>(entry.id)];
+                if (seen == query_) continue;
+                if (met == kMaxCandidates) return n;
+                seen = query_;
+                ++met;
+                if (entry.id == from.id) continue;
+                if (std::fabs(from.y - entry.y) >= (from.height + entry.height) / 2.0f) continue;
+                const float dx = from.x - entry.x;
+                const float dz = from.z - entry.z;
+                const float distSqr = dx * dx + dz * dz;
+                if (distSqr > rangeSqr) continue;
+                n = keepNearest(entry.id, distSqr, out, n);
+            }
         }
     }
     return n;

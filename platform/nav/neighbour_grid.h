@@ -1,10 +1,18 @@
 #pragma once
 // Private to platform/nav: the crowd's neighbour search. Once a frame the crowd files
-// every agent's position here, one entry per agent in the cell of its centre, sorted
-// by cell into flat arrays; an agent's neighbours are then read from the few rows of
-// cells round it, each row one contiguous run of entries. No entry is filed twice, so
-// a query needs no check for duplicates, and it finds every agent in range however
-// densely they stand.
+// every agent here, in each square cell its footprint (its position give or take its
+// radius) touches; an agent's neighbours are then the nearest of the agents filed in
+// the cells round it.
+//
+// The search answers as Detour's proximity grid with its crowd's neighbour query
+// does, so that agents steer exactly as they did under Detour's crowd: the cells are
+// read row by row, a cell's agents the last-filed first, and the search stops at the
+// first kMaxCandidates agents it meets (the agent asking among them). In a dense pack
+// that cap is what keeps a crowd flowing: an agent then heeds the agents of the first
+// cells, not all that press round it. What differs is the cost: the cells' agents sit
+// in flat arrays, sorted by hash bucket, and an agent met again in a second cell is
+// known by a stamp instead of by a search of those found, so a query's cost is bounded
+// by its cap however dense the pack.
 
 #include <cstdint>
 #include <span>
@@ -14,10 +22,15 @@ namespace duskfall::nav_detail {
 
 class NeighbourGrid {
 public:
-    /// What the crowd files for an agent: its position, its height and its number.
+    /// Agents a query meets before it stops, the asking one included.
+    static constexpr int kMaxCandidates = 32;
+
+    /// What the crowd files for an agent: its position, its height, its radius and its
+    /// number (from 0 to the number of slots, each filed once a build).
     struct Point {
         float x = 0, y = 0, z = 0;
         float height = 0;
+        float radius = 0;
         int id = 0;
     };
 
@@ -27,32 +40,34 @@ public:
         float distSqr = 0;
     };
 
-    /// Files `points`, replacing what was filed before. The cells are `cellSize`
-    /// wide, or wider where the points are spread so far apart that cells of that
-    /// size would outnumber them several times over.
+    /// Files `points`, in this order, replacing what was filed before; cells are
+    /// `cellSize` wide, with a corner at the origin.
     void build(std::span<const Point> points, float cellSize);
 
-    /// Writes to `out` the nearest `out.size()` points, nearest first, whose centres
-    /// lie within `range` of `from` on the ground plane and whose height span
+    /// Writes to `out` the nearest `out.size()` agents, nearest first, among those
+    /// the search meets within the square of `range` round `from` (see above) whose
+    /// centres lie within `range` of `from` on the ground plane and whose height span
     /// overlaps `from`'s; `from.id` itself is skipped. Returns how many it wrote.
-    int nearest(const Point& from, float range, std::span<Neighbour> out) const;
-
-    /// Cell width of the last build (metres).
-    float cellSize() const { return cellSize_; }
+    int nearest(const Point& from, float range, std::span<Neighbour> out);
 
 private:
-    // Sorted by cell, row by row: the entries of cell (cx, cz) are
-    // [cellStart_[cz * width_ + cx], cellStart_[cz * width_ + cx + 1]).
-    std::vector<float> x_, y_, z_, height_;
-    std::vector<int> id_;
-    std::vector<std::uint32_t> cellStart_;
-    std::vector<std::uint32_t> cellOf_;  // scratch of build: each point's cell
-    float minX_ = 0, minZ_ = 0;
-    float cellSize_ = 1, invCellSize_ = 1;
-    int width_ = 0, depth_ = 0;
+    struct Entry {
+        int cx, cz;  // the cell
+        int id;
+        float x, y, z, height;
+    };
+    std::vector<Entry> entries_;              // sorted by bucket, each bucket last-filed first
+    std::vector<std::uint32_t> bucketStart_;  // entries of bucket b: [start[b], start[b + 1])
+    std::vector<std::uint32_t> bucketOf_;     // scratch of build
+    std::vector<Entry> unsorted_;             // scratch of build
+    std::vector<std::uint32_t> stamp_;        // by id: the query that last met it
+    std::uint32_t query_ = 0;
+    float invCellSize_ = 1;
+    int minCx_ = 0, maxCx_ = -1, minCz_ = 0, maxCz_ = -1;  // the cells filed in
+    std::uint32_t bucketMask_ = 0;
 
-    int column(float x) const;
-    int row(float z) const;
+    std::uint32_t bucket(int cx, int cz) const;
+    int cell(float v) const;
 };
 
 }  // namespace duskfall::nav_detail

@@ -4,11 +4,12 @@
 // move request) and steps the agents as Detour's own crowd does, phase by phase: path
 // checks, move requests through a path queue, topology and visibility shortcuts,
 // steering with separation, avoidance sampling, integration, four rounds of pushing
-// apart, and the move along the corridor. What differs is how it reads its agents:
-// neighbours come from a grid of our own (one entry per agent, no duplicates, every
-// agent in range found however dense the pack), and the phases that read neighbours
-// read their positions and velocities from flat arrays instead of from the large agent
-// records. The meshes we bake have no off-mesh links, so nothing here crosses them.
+// apart, and the move along the corridor, in the same float operations, so agents
+// move exactly as they did under it. What differs is how it reads its agents: the
+// neighbour search (neighbour_grid.h) answers as Detour's does at a cost its cap
+// bounds, and the phases that read neighbours read their positions and velocities
+// from flat arrays instead of from the large agent records. The meshes we bake have
+// no off-mesh links, so nothing here crosses them.
 
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>

@@ -36,23 +36,6 @@ struct RecastFreer {
 template <class T>
 using RecastPtr = std::unique_ptr<T, RecastFreer>;
 
-// World-space triangles the baker reads.
-struct TriangleSoup {
-    std::vector<float> verts;
-    std::vector<int> tris;
-
-    int addVertex(const Vec3& v) {
-        verts.insert(verts.end(), {v.x, v.y, v.z});
-        return static_cast<int>(verts.size() / 3) - 1;
-    }
-    /// Adds a triangle wound so that Recast's normal (v1-v0)x(v2-v0) points `outward`.
-    void addFacing(int a, int b, int c, const Vec3& outward) {
-        const Vec3 va = toVec(&verts[3 * a]), vb = toVec(&verts[3 * b]), vc = toVec(&verts[3 * c]);
-        if (glm::dot(glm::cross(vb - va, vc - va), outward) < 0) std::swap(b, c);
-        tris.insert(tris.end(), {a, b, c});
-    }
-};
-
 void addBox(TriangleSoup& soup, const BoxCollider& box) {
     const Mat4 m = box.transform().localToWorld();
     const Vec3 half = box.size() * 0.5f;
@@ -264,7 +247,9 @@ bool buildDetourMesh(const PolygonMeshes& meshes, const rcConfig& cfg, const Nav
     return true;
 }
 
-bool buildNavMesh(const TriangleSoup& soup, const NavMeshSettings& s, BakedMesh& out) {
+}  // namespace
+
+bool nav_detail::buildNavMesh(const TriangleSoup& soup, const NavMeshSettings& s, BakedMesh& out) {
     const int ntris = static_cast<int>(soup.tris.size() / 3);
     if (ntris == 0) return false;
     rcContext ctx(false);
@@ -276,8 +261,6 @@ bool buildNavMesh(const TriangleSoup& soup, const NavMeshSettings& s, BakedMesh&
     if (!buildPolygons(ctx, cfg, std::move(solid), meshes)) return false;
     return buildDetourMesh(meshes, cfg, s, out);
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------
 // Baking

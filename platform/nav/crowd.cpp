@@ -65,8 +65,7 @@ int insertByLongestWait(dtCrowdAgent* ag, dtCrowdAgent** queue, int n, int max, 
         slot = 0;
         while (key(*ag) < key(*queue[slot])) ++slot;
         const int moved = std::min(n - slot, max - slot - 1);
-        if (moved > 0)
-            std::memmove(&queue[slot + 1], &queue[slot], sizeof(dtCrowdAgent*) * static_cast<std::size_t>(moved));
+        if (moved > 0) std::copy_backward(queue + slot, queue + slot + moved, queue + slot + moved + 1);
     } else if (n >= max) {
         return n;
     }
@@ -486,7 +485,9 @@ void Crowd::findNeighbours() {
         dtVcopy(m.vel, ag.vel);
         dtVcopy(m.dvel, ag.dvel);
     }
-    grid_.build(points_, cellSize_);
+    // Room for four cells an agent, as in Detour's crowd: an agent of the largest
+    // radius touches at most four.
+    grid_.build(points_, cellSize_, static_cast<std::size_t>(maxAgents_) * 4);
 
     NeighbourGrid::Neighbour found[DT_CROWDAGENT_MAX_NEIGHBOURS];
     for (std::size_t i = 0; i < active_.size(); ++i) {

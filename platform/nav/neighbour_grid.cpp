@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace duskfall::nav_detail {
@@ -20,9 +19,7 @@ int keepNearest(int id, float distSqr, std::span<NeighbourGrid::Neighbour> out, 
         at = 0;
         while (distSqr > out[static_cast<std::size_t>(at)].distSqr) ++at;
         const int moved = std::min(n - at, capacity - at - 1);
-        if (moved > 0)
-            std::memmove(&out[static_cast<std::size_t>(at + 1)], &out[static_cast<std::size_t>(at)],
-                         sizeof(NeighbourGrid::Neighbour) * static_cast<std::size_t>(moved));
+        if (moved > 0) std::copy_backward(out.begin() + at, out.begin() + at + moved, out.begin() + at + moved + 1);
     } else if (n >= capacity) {
         return n;
     }
@@ -41,13 +38,14 @@ std::uint32_t NeighbourGrid::bucket(int cx, int cz) const {
 int NeighbourGrid::cell(float v) const {
     // Cells far out (or positions that are no numbers) share the outermost cells.
     const float c = std::floor(v * invCellSize_);
-    constexpr float kLimit = 1 << 30;
-    if (!(c > -kLimit)) return -(1 << 30);
-    if (c >= kLimit) return 1 << 30;
+    constexpr int kLimit = 1 << 30;
+    constexpr auto kFloatLimit = static_cast<float>(kLimit);
+    if (!(c > -kFloatLimit)) return -kLimit;
+    if (c >= kFloatLimit) return kLimit;
     return static_cast<int>(c);
 }
 
-void NeighbourGrid::build(std::span<const Point> points, float cellSize) {
+void NeighbourGrid::build(std::span<const Point> points, float cellSize, std::size_t maxEntries) {
     invCellSize_ = cellSize > 0 && std::isfinite(cellSize) ? 1.0f / cellSize : 1.0f;
     int maxId = -1;
 
@@ -61,10 +59,12 @@ void NeighbourGrid::build(std::span<const Point> points, float cellSize) {
         const int z0 = cell(p.z - p.radius), z1 = cell(p.z + p.radius);
         minCx_ = std::min(minCx_, x0), maxCx_ = std::max(maxCx_, x1);
         minCz_ = std::min(minCz_, z0), maxCz_ = std::max(maxCz_, z1);
-        for (int cz = z0; cz <= z1; ++cz)
-            for (int cx = x0; cx <= x1; ++cx) unsorted_.push_back({cx, cz, p.id, p.x, p.y, p.z, p.height});
+        for (int cz = z0; cz <= z1 && unsorted_.size() < maxEntries; ++cz)
+            for (int cx = x0; cx <= x1 && unsorted_.size() < maxEntries; ++cx)
+                unsorted_.push_back({cx, cz, p.id, p.x, p.y, p.z, p.height});
     }
-    if (static_cast<std::size_t>(maxId + 1) > stamp_.size()) stamp_.resize(static_cast<std::size_t>(maxId + 1), 0);
+    const std::size_t ids = static_cast<std::size_t>(maxId) + 1;  // maxId is -1 with no points
+    if (ids > stamp_.size()) stamp_.resize(ids, 0);
 
     // Counting sort by bucket, each bucket's entries last-filed first.
     const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(unsorted_.size() * 2, 16));
@@ -112,7 +112,7 @@ int NeighbourGrid::nearest(const Point& from, float range, std::span<Neighbour> 
                 const float dx = from.x - entry.x;
                 const float dz = from.z - entry.z;
                 const float distSqr = dx * dx + dz * dz;
-                if (distSqr > rangeSqr) continue;
+                if (!(distSqr <= rangeSqr)) continue;  // also a distance that is no number
                 n = keepNearest(entry.id, distSqr, out, n);
             }
         }

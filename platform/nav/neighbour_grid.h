@@ -41,8 +41,11 @@ public:
     };
 
     /// Files `points`, in this order, replacing what was filed before; cells are
-    /// `cellSize` wide, with a corner at the origin.
-    void build(std::span<const Point> points, float cellSize);
+    /// `cellSize` wide, with a corner at the origin. At most `maxEntries` cells are
+    /// filled, one point in one cell each, as Detour's grid fills its fixed pool: the
+    /// points past it are not filed (which bounds the cost of a point so wide that it
+    /// touches millions of cells).
+    void build(std::span<const Point> points, float cellSize, std::size_t maxEntries);
 
     /// Writes to `out` the nearest `out.size()` agents, nearest first, among those
     /// the search meets within the square of `range` round `from` (see above) whose

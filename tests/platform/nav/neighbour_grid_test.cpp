@@ -37,6 +37,8 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 // Agents Detour's crowd takes from its grid per neighbour query (getNeighbours).
 constexpr int kCap = 32;
+// Room in the grid for every cell of every point the tests file.
+constexpr std::size_t kRoomForAll = std::size_t{1} << 20;
 
 // A small generator of its own, so that every standard library draws the same sets.
 class GridRandom {
@@ -80,16 +82,20 @@ struct ProximityGridFreer {
     void operator()(dtProximityGrid* g) const { dtFreeProximityGrid(g); }
 };
 
+/// `pool` is the grid's room for entries; 0 makes room for all.
 DetourSearch detourSearch(std::span<const Point> points, float cellSize, const Point& from, float range,
-                          std::size_t room) {
+                          std::size_t room, int pool = 0) {
     std::unique_ptr<dtProximityGrid, ProximityGridFreer> grid(dtAllocProximityGrid());
     const float inv = 1.0f / cellSize;
-    int items = 1;
-    for (const Point& p : points) {
-        const auto cells = [&](float lo, float hi) {
-            return static_cast<int>(std::floor(hi * inv)) - static_cast<int>(std::floor(lo * inv)) + 1;
-        };
-        items += cells(p.x - p.radius, p.x + p.radius) * cells(p.z - p.radius, p.z + p.radius);
+    int items = pool;
+    if (items == 0) {
+        items = 1;
+        for (const Point& p : points) {
+            const auto cells = [&](float lo, float hi) {
+                return static_cast<int>(std::floor(hi * inv)) - static_cast<int>(std::floor(lo * inv)) + 1;
+            };
+            items += cells(p.x - p.radius, p.x + p.radius) * cells(p.z - p.radius, p.z + p.radius);
+        }
     }
     EXPECT_LT(items, 0xffff);
     EXPECT_TRUE(grid->init(items, cellSize));
@@ -383,8 +389,8 @@ TEST_P(NeighbourGridTable, AnswersAsDetoursSearchAndABruteForceSearch) {
     NeighbourGrid grid;
     // A grid built once over other points first: the build replaces them.
     const std::vector<Point> before = scatterPoints(50, 30, 0, 1, 99, 1000);
-    grid.build(before, c.cellSize);
-    grid.build(points, c.cellSize);
+    grid.build(before, c.cellSize, kRoomForAll);
+    grid.build(points, c.cellSize, kRoomForAll);
     std::vector<Point> queries = points;
     queries.insert(queries.end(), c.extraQueries.begin(), c.extraQueries.end());
     for (const Point& from : queries) {
@@ -401,7 +407,7 @@ TEST(NeighbourGrid, ADensePackIsReadOnlyAsFarAsTheFirst32AgentsMet) {
     // answer leaves out agents nearer than some it gives; Detour's does the same.
     const std::vector<Point> points = densePackPoints(400, 3, 12);
     NeighbourGrid grid;
-    grid.build(points, 4.5f);
+    grid.build(points, 4.5f, kRoomForAll);
     int partial = 0;
     for (const Point& from : points) {
         std::vector<Neighbour> out(6);
@@ -415,7 +421,7 @@ TEST(NeighbourGrid, ADensePackIsReadOnlyAsFarAsTheFirst32AgentsMet) {
 TEST(NeighbourGrid, PositionsThatAreNotNumbersBreakNoQuery) {
     const std::vector<Point> points = notNumberPoints();
     NeighbourGrid grid;
-    grid.build(points, 1.0f);
+    grid.build(points, 1.0f, kRoomForAll);
     std::vector<Neighbour> out(6);
     for (const Point& from : points) {
         const int n = grid.nearest(from, 3.0f, out);
@@ -430,13 +436,10 @@ TEST(NeighbourGrid, PositionsThatAreNotNumbersBreakNoQuery) {
 
 // A point whose ground position is not a number is at no distance from anything: it
 // is no one's neighbour and has none, and neither are two points on the same infinity.
-// Disabled while the grid's range test (`distSqr > rangeSqr` skips, which lets a
-// distance that is not a number through) keeps them for a query from such a position,
-// which meets them in the outermost cells.
-TEST(NeighbourGrid, DISABLED_PositionsThatAreNotNumbersAreNoOnesNeighbours) {
+TEST(NeighbourGrid, PositionsThatAreNotNumbersAreNoOnesNeighbours) {
     const std::vector<Point> points = notNumberPoints();
     NeighbourGrid grid;
-    grid.build(points, 1.0f);
+    grid.build(points, 1.0f, kRoomForAll);
     // Queries from an infinity that a point shares: their difference is not a number.
     std::vector<Point> queries = points;
     queries.push_back({kInf, 0.5f, 0.0f, 2.0f, 0.4f, -1});
@@ -449,6 +452,35 @@ TEST(NeighbourGrid, DISABLED_PositionsThatAreNotNumbersAreNoOnesNeighbours) {
             expectBruteForceAnswer(out, points, from, 3.0f, room);
         }
     }
+}
+
+TEST(NeighbourGrid, FillsNoMoreCellsThanItsRoomAsDetoursPoolDoes) {
+    // Twelve agents in a row, the fifth so wide that it touches millions of cells: the
+    // room of four cells an agent fills up with it, and the agents after it are not
+    // filed, in our grid as in Detour's. The build neither runs out of memory nor
+    // takes the wide agent's millions of cells.
+    std::vector<Point> points;
+    points.reserve(12);
+    for (int i = 0; i < 12; ++i) points.push_back({static_cast<float>(i) * 1.5f, 0.5f, 0.0f, 2.0f, 0.4f, i});
+    points[4].radius = 1e5f;
+    constexpr int kPool = 12 * 4;
+    NeighbourGrid grid;
+    grid.build(points, 4.5f, kPool);
+    int found = 0;
+    for (const Point& from : points) {
+        SCOPED_TRACE(describeQuery(from));
+        std::vector<Neighbour> out(6);
+        out.resize(static_cast<std::size_t>(grid.nearest(from, 4.0f, out)));
+        const DetourSearch detour = detourSearch(points, 4.5f, from, 4.0f, 6, kPool);
+        ASSERT_EQ(out.size(), detour.found.size());
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            EXPECT_EQ(out[i].id, detour.found[i].id);
+            EXPECT_EQ(out[i].distSqr, detour.found[i].distSqr);
+            EXPECT_LE(out[i].id, 4) << "an agent past the full room was filed";
+        }
+        found += static_cast<int>(out.size());
+    }
+    EXPECT_GT(found, 0);
 }
 
 TEST(NeighbourGrid, FindsNothingBeforeItsFirstBuild) {

@@ -1,8 +1,9 @@
 // The crowd's step follows Detour's own crowd update (DetourCrowd.cpp), phase for
 // phase and in the same float operations, so that agents steer and move as they did
-// under it. It is altered: the neighbour search is our own grid, the neighbour-reading
-// phases work on flat copies of the agents' hot data, off-mesh links are left out and
-// the step is cut into one function per phase. Detour's licence:
+// under it. It is altered: the neighbour search is a grid of our own that answers as
+// Detour's does, the neighbour-reading phases work on flat copies of the agents' hot data,
+// off-mesh links are left out and the step is cut into one function per phase.
+// Detour's licence:
 //
 // Copyright (c) 2009-2010 Mikko Mononen memon@inside.org
 //
@@ -47,9 +48,10 @@ constexpr int kCollisionRounds = 4;
 // The neighbour grid's cells are nine of the largest agent radii wide (4.5 m for the
 // usual 0.5 m agents), as our agents have always been steered: with the search's cap
 // on the agents it meets, the cell size decides which agents of a dense pack are heeded.
-// A query (1.5 to 4 m round an agent) reads one to four cells, and an agent sits in at
-// most four.
-constexpr float kGridCellRadii = 3.0f;  // applied twice, as the sizes were always made
+// A query (1.5 to 4 m round an agent) reads one to nine cells, and an agent sits in at
+// most four. The width is made as it always was, the radius times three times three,
+// so that it is the same float.
+constexpr float kGridCellRadii = 3.0f;  // applied twice
 
 bool followsTarget(const dtCrowdAgent& ag) {
     return ag.targetState != DT_CROWDAGENT_TARGET_NONE && ag.targetState != DT_CROWDAGENT_TARGET_VELOCITY;

@@ -27,9 +27,15 @@ int keepNearest(int id, float distSqr, std::span<NeighbourGrid::Neighbour> out, 
     return std::min(n + 1, capacity);
 }
 
+// A grid over the agents' area has one slot a cell while the cells number no more
+// than this many an entry (or this few in all).
+constexpr std::int64_t kDenseCellsPerEntry = 8;
+constexpr std::int64_t kMinDenseCells = 4096;
+
 }  // namespace
 
-std::uint32_t NeighbourGrid::bucket(int cx, int cz) const {
+std::uint32_t NeighbourGrid::slot(int cx, int cz) const {
+    if (dense_) return static_cast<std::uint32_t>((cz - minCz_) * width_ + (cx - minCx_));
     // Detour's spatial hash; any hash would answer the same, this one spreads cells well.
     const auto h = (static_cast<std::uint32_t>(cx) * 73856093u) ^ (static_cast<std::uint32_t>(cz) * 19349663u);
     return h & bucketMask_;
@@ -66,21 +72,94 @@ void NeighbourGrid::build(std::span<const Point> points, float cellSize, std::si
     const std::size_t ids = static_cast<std::size_t>(maxId) + 1;  // maxId is -1 with no points
     if (ids > stamp_.size()) stamp_.resize(ids, 0);
 
-    // Counting sort by bucket, each bucket's entries last-filed first.
-    const std::size_t buckets = std::bit_ceil(std::max<std::size_t>(unsorted_.size() * 2, 16));
-    bucketMask_ = static_cast<std::uint32_t>(buckets - 1);
-    bucketStart_.assign(buckets + 1, 0);
-    bucketOf_.resize(unsorted_.size());
-    for (std::size_t e = 0; e < unsorted_.size(); ++e) {
-        bucketOf_[e] = bucket(unsorted_[e].cx, unsorted_[e].cz);
-        ++bucketStart_[bucketOf_[e] + 1];
+    // One slot a cell over the area the cells cover, unless that area is so large
+    // that most would be empty: then hash buckets, twice as many as entries.
+    const auto width = static_cast<std::int64_t>(maxCx_) - minCx_ + 1;
+    const auto depth = static_cast<std::int64_t>(maxCz_) - minCz_ + 1;
+    const auto entries = static_cast<std::int64_t>(unsorted_.size());
+    dense_ = entries > 0 && width * depth <= std::max<std::int64_t>(kMinDenseCells, kDenseCellsPerEntry * entries);
+    std::size_t slots = 0;
+    if (dense_) {
+        width_ = static_cast<int>(width);
+        slots = static_cast<std::size_t>(width * depth);
+    } else {
+        slots = std::bit_ceil(std::max<std::size_t>(unsorted_.size() * 2, 16));
+        bucketMask_ = static_cast<std::uint32_t>(slots - 1);
     }
-    for (std::size_t b = 1; b <= buckets; ++b) bucketStart_[b] += bucketStart_[b - 1];
+
+    // Counting sort by slot, each slot's entries last-filed first.
+    slotStart_.assign(slots + 1, 0);
+    slotOf_.resize(unsorted_.size());
+    for (std::size_t e = 0; e < unsorted_.size(); ++e) {
+        slotOf_[e] = slot(unsorted_[e].cx, unsorted_[e].cz);
+        ++slotStart_[slotOf_[e] + 1];
+    }
+    for (std::size_t b = 1; b <= slots; ++b) slotStart_[b] += slotStart_[b - 1];
     entries_.resize(unsorted_.size());
-    for (std::size_t e = unsorted_.size(); e-- > 0;) entries_[bucketStart_[bucketOf_[e]]++] = unsorted_[e];
-    // The placing moved each start to the next bucket's: move them back.
-    for (std::size_t b = buckets; b > 0; --b) bucketStart_[b] = bucketStart_[b - 1];
-    bucketStart_[0] = 0;
+    for (std::size_t e = unsorted_.size(); e-- > 0;) entries_[slotStart_[slotOf_[e]]++] = unsorted_[e];
+    // The placing moved each start to the next slot's: move them back.
+    for (std::size_t b = slots; b > 0; --b) slotStart_[b] = slotStart_[b - 1];
+    slotStart_[0] = 0;
+
+    // The points in the order of their first entry.
+    order_.clear();
+    for (const Entry& e : entries_) {
+        if (stamp_[static_cast<std::size_t>(e.id)] == ~0u) continue;
+        stamp_[static_cast<std::size_t>(e.id)] = ~0u;
+        order_.push_back({e.x, e.y, e.z, e.height, 0, e.id});
+    }
+    for (const Point& p : order_) stamp_[static_cast<std::size_t>(p.id)] = 0;
+    query_ = 0;
+}
+
+std::uint32_t NeighbourGrid::entriesIn(int x0, int x1, int z0, int z1) const {
+    std::uint32_t total = 0;
+    for (int cz = z0; cz <= z1; ++cz) total += slotStart_[slot(x1, cz) + 1] - slotStart_[slot(x0, cz)];
+    return total;
+}
+
+int NeighbourGrid::nearestUncapped(const Point& from, float rangeSqr, int x0, int x1, int z0, int z1,
+                                   std::span<Neighbour> out) const {
+    // With no more entries in the cells than the cap, the search cannot stop early:
+    // every agent in range is heeded, in the order of a scan, and an agent met again
+    // in a second cell is known by being kept already (one that was not kept, or was
+    // pushed out, is farther than all those kept and would not be kept now either).
+    int n = 0;
+    for (int cz = z0; cz <= z1; ++cz) {
+        const std::uint32_t end = slotStart_[slot(x1, cz) + 1];
+        for (std::uint32_t e = slotStart_[slot(x0, cz)]; e < end; ++e) {
+            const Entry& entry = entries_[e];
+            const float dx = from.x - entry.x;
+            const float dz = from.z - entry.z;
+            const float distSqr = dx * dx + dz * dz;
+            if (!(distSqr <= rangeSqr)) continue;  // also a distance that is no number
+            if (entry.id == from.id) continue;
+            if (std::fabs(from.y - entry.y) >= (from.height + entry.height) / 2.0f) continue;
+            const auto kept = out.first(static_cast<std::size_t>(n));
+            if (std::any_of(kept.begin(), kept.end(), [&](const Neighbour& k) { return k.id == entry.id; })) continue;
+            n = keepNearest(entry.id, distSqr, out, n);
+        }
+    }
+    return n;
+}
+
+bool NeighbourGrid::meet(const Entry& entry, const Point& from, float rangeSqr, std::span<Neighbour> out, int& met,
+                         int& n) {
+    // An agent met for the first time counts toward the cap, and is heeded when it is
+    // another one, its height span overlaps and it is within range.
+    std::uint32_t& seen = stamp_[static_cast<std::size_t>(entry.id)];
+    if (seen == query_) return true;
+    if (met == kMaxCandidates) return false;
+    seen = query_;
+    ++met;
+    if (entry.id == from.id) return true;
+    if (std::fabs(from.y - entry.y) >= (from.height + entry.height) / 2.0f) return true;
+    const float dx = from.x - entry.x;
+    const float dz = from.z - entry.z;
+    const float distSqr = dx * dx + dz * dz;
+    if (!(distSqr <= rangeSqr)) return true;  // also a distance that is no number
+    n = keepNearest(entry.id, distSqr, out, n);
+    return true;
 }
 
 int NeighbourGrid::nearest(const Point& from, float range, std::span<Neighbour> out) {
@@ -94,26 +173,26 @@ int NeighbourGrid::nearest(const Point& from, float range, std::span<Neighbour> 
     // from far out costs nothing.
     const int x0 = std::max(cell(from.x - range), minCx_), x1 = std::min(cell(from.x + range), maxCx_);
     const int z0 = std::max(cell(from.z - range), minCz_), z1 = std::min(cell(from.z + range), maxCz_);
+    if (x1 < x0 || z1 < z0) return 0;
     const float rangeSqr = range * range;
+    if (dense_ && entriesIn(x0, x1, z0, z1) <= static_cast<std::uint32_t>(kMaxCandidates))
+        return nearestUncapped(from, rangeSqr, x0, x1, z0, z1, out);
     int met = 0, n = 0;
     for (int cz = z0; cz <= z1; ++cz) {
+        if (dense_) {
+            // The row's cells from x0 to x1 are one run of entries, in the order of a scan.
+            const std::uint32_t begin = slotStart_[slot(x0, cz)];
+            const std::uint32_t end = slotStart_[slot(x1, cz) + 1];
+            for (std::uint32_t e = begin; e < end; ++e)
+                if (!meet(entries_[e], from, rangeSqr, out, met, n)) return n;
+            continue;
+        }
         for (int cx = x0; cx <= x1; ++cx) {
-            const std::uint32_t b = bucket(cx, cz);
-            for (std::uint32_t e = bucketStart_[b]; e < bucketStart_[b + 1]; ++e) {
+            const std::uint32_t b = slot(cx, cz);
+            for (std::uint32_t e = slotStart_[b]; e < slotStart_[b + 1]; ++e) {
                 const Entry& entry = entries_[e];
                 if (entry.cx != cx || entry.cz != cz) continue;
-                std::uint32_t& seen = stamp_[static_cast<std::size_t>(entry.id)];
-                if (seen == query_) continue;
-                if (met == kMaxCandidates) return n;
-                seen = query_;
-                ++met;
-                if (entry.id == from.id) continue;
-                if (std::fabs(from.y - entry.y) >= (from.height + entry.height) / 2.0f) continue;
-                const float dx = from.x - entry.x;
-                const float dz = from.z - entry.z;
-                const float distSqr = dx * dx + dz * dz;
-                if (!(distSqr <= rangeSqr)) continue;  // also a distance that is no number
-                n = keepNearest(entry.id, distSqr, out, n);
+                if (!meet(entry, from, rangeSqr, out, met, n)) return n;
             }
         }
     }

@@ -10,9 +10,12 @@
 // first kMaxCandidates agents it meets (the agent asking among them). In a dense pack
 // that cap is what keeps a crowd flowing: an agent then heeds the agents of the first
 // cells, not all that press round it. What differs is the cost: the cells' agents sit
-// in flat arrays, sorted by hash bucket, and an agent met again in a second cell is
-// known by a stamp instead of by a search of those found, so a query's cost is bounded
-// by its cap however dense the pack.
+// in one flat array, cell after cell and row after row over the area the agents
+// cover, so a query reads each row of its cells as one run of memory, and queries
+// made in the grid's order read memory in order; an agent met again in a second cell
+// is known by a stamp instead of by a search of those found. (Agents spread so far
+// apart that a grid over their area would be mostly empty are sorted by hash bucket
+// instead, each cell's agents filtered out of its bucket, as Detour does.)
 
 #include <cstdint>
 #include <span>
@@ -53,23 +56,36 @@ public:
     /// overlaps `from`'s; `from.id` itself is skipped. Returns how many it wrote.
     int nearest(const Point& from, float range, std::span<Neighbour> out);
 
+    /// The points filed, in the grid's order: queries made in this order read the
+    /// grid's memory in order too.
+    std::size_t size() const { return order_.size(); }
+    Point filed(std::size_t i) const { return order_[i]; }
+
 private:
     struct Entry {
         int cx, cz;  // the cell
         int id;
         float x, y, z, height;
     };
-    std::vector<Entry> entries_;              // sorted by bucket, each bucket last-filed first
-    std::vector<std::uint32_t> bucketStart_;  // entries of bucket b: [start[b], start[b + 1])
-    std::vector<std::uint32_t> bucketOf_;     // scratch of build
-    std::vector<Entry> unsorted_;             // scratch of build
-    std::vector<std::uint32_t> stamp_;        // by id: the query that last met it
+    std::vector<Entry> entries_;            // sorted by slot, each slot's last-filed first
+    std::vector<std::uint32_t> slotStart_;  // entries of slot s: [start[s], start[s + 1])
+    std::vector<std::uint32_t> slotOf_;     // scratch of build
+    std::vector<Point> order_;              // the points by the slot of their first cell
+    std::vector<Entry> unsorted_;           // scratch of build
+    std::vector<std::uint32_t> stamp_;      // by id: the query that last met it
     std::uint32_t query_ = 0;
     float invCellSize_ = 1;
     int minCx_ = 0, maxCx_ = -1, minCz_ = 0, maxCz_ = -1;  // the cells filed in
+    // A slot is a cell of the area (dense) or a hash bucket of cells.
+    bool dense_ = true;
+    int width_ = 0;
     std::uint32_t bucketMask_ = 0;
 
-    std::uint32_t bucket(int cx, int cz) const;
+    std::uint32_t slot(int cx, int cz) const;
+    std::uint32_t entriesIn(int x0, int x1, int z0, int z1) const;
+    int nearestUncapped(const Point& from, float rangeSqr, int x0, int x1, int z0, int z1,
+                        std::span<Neighbour> out) const;
+    bool meet(const Entry& entry, const Point& from, float rangeSqr, std::span<Neighbour> out, int& met, int& n);
     int cell(float v) const;
 };
 

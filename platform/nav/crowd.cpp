@@ -491,23 +491,16 @@ void Crowd::findNeighbours() {
     // radius touches at most four.
     grid_.build(points_, cellSize_, static_cast<std::size_t>(maxAgents_) * 4);
 
-    for (dtCrowdAgent* agp : active_) {
-        dtCrowdAgent& ag = *agp;
+    NeighbourGrid::Neighbour found[DT_CROWDAGENT_MAX_NEIGHBOURS];
+    for (std::size_t i = 0; i < active_.size(); ++i) {
+        dtCrowdAgent& ag = *active_[i];
         if (!walking(ag)) continue;
-        const float updateThr = ag.params.collisionQueryRange * 0.25f;
+        const float range = ag.params.collisionQueryRange;
+        const float updateThr = range * 0.25f;
         if (dtVdist2DSqr(ag.npos, ag.boundary.getCenter()) > dtSqr(updateThr) ||
             !ag.boundary.isValid(navQuery_.get(), &filter_))
-            ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, ag.params.collisionQueryRange, navQuery_.get(),
-                               &filter_);
-    }
-    // Neighbours are asked for in the grid's order: each query's cells are then near
-    // the last one's in memory. (The order of the queries changes no answer.)
-    NeighbourGrid::Neighbour found[DT_CROWDAGENT_MAX_NEIGHBOURS];
-    for (std::size_t i = 0; i < grid_.size(); ++i) {
-        const NeighbourGrid::Point at = grid_.filed(i);
-        dtCrowdAgent& ag = agents_[at.id];
-        if (!walking(ag)) continue;
-        ag.nneis = grid_.nearest(at, ag.params.collisionQueryRange, found);
+            ag.boundary.update(ag.corridor.getFirstPoly(), ag.npos, range, navQuery_.get(), &filter_);
+        ag.nneis = grid_.nearest(points_[i], range, found);
         for (int j = 0; j < ag.nneis; ++j) ag.neis[j] = {found[j].id, found[j].distSqr};
     }
 }

@@ -31,6 +31,8 @@ int keepNearest(int id, float distSqr, std::span<NeighbourGrid::Neighbour> out, 
 // than this many an entry (or this few in all).
 constexpr std::int64_t kDenseCellsPerEntry = 8;
 constexpr std::int64_t kMinDenseCells = 4096;
+// Rows a query reads its runs of at once (more are read one by one).
+constexpr int kMaxRows = 8;
 
 }  // namespace
 
@@ -100,34 +102,17 @@ void NeighbourGrid::build(std::span<const Point> points, float cellSize, std::si
     // The placing moved each start to the next slot's: move them back.
     for (std::size_t b = slots; b > 0; --b) slotStart_[b] = slotStart_[b - 1];
     slotStart_[0] = 0;
-
-    // The points in the order of their first entry.
-    order_.clear();
-    for (const Entry& e : entries_) {
-        if (stamp_[static_cast<std::size_t>(e.id)] == ~0u) continue;
-        stamp_[static_cast<std::size_t>(e.id)] = ~0u;
-        order_.push_back({e.x, e.y, e.z, e.height, 0, e.id});
-    }
-    for (const Point& p : order_) stamp_[static_cast<std::size_t>(p.id)] = 0;
-    query_ = 0;
 }
 
-std::uint32_t NeighbourGrid::entriesIn(int x0, int x1, int z0, int z1) const {
-    std::uint32_t total = 0;
-    for (int cz = z0; cz <= z1; ++cz) total += slotStart_[slot(x1, cz) + 1] - slotStart_[slot(x0, cz)];
-    return total;
-}
-
-int NeighbourGrid::nearestUncapped(const Point& from, float rangeSqr, int x0, int x1, int z0, int z1,
+int NeighbourGrid::nearestUncapped(const Point& from, float rangeSqr, std::span<const std::uint32_t> rows,
                                    std::span<Neighbour> out) const {
     // With no more entries in the cells than the cap, the search cannot stop early:
     // every agent in range is heeded, in the order of a scan, and an agent met again
     // in a second cell is known by being kept already (one that was not kept, or was
     // pushed out, is farther than all those kept and would not be kept now either).
     int n = 0;
-    for (int cz = z0; cz <= z1; ++cz) {
-        const std::uint32_t end = slotStart_[slot(x1, cz) + 1];
-        for (std::uint32_t e = slotStart_[slot(x0, cz)]; e < end; ++e) {
+    for (std::size_t r = 0; r + 1 < rows.size(); r += 2) {
+        for (std::uint32_t e = rows[r]; e < rows[r + 1]; ++e) {
             const Entry& entry = entries_[e];
             const float dx = from.x - entry.x;
             const float dz = from.z - entry.z;
@@ -175,8 +160,20 @@ int NeighbourGrid::nearest(const Point& from, float range, std::span<Neighbour> 
     const int z0 = std::max(cell(from.z - range), minCz_), z1 = std::min(cell(from.z + range), maxCz_);
     if (x1 < x0 || z1 < z0) return 0;
     const float rangeSqr = range * range;
-    if (dense_ && entriesIn(x0, x1, z0, z1) <= static_cast<std::uint32_t>(kMaxCandidates))
-        return nearestUncapped(from, rangeSqr, x0, x1, z0, z1, out);
+    if (dense_ && z1 - z0 < kMaxRows) {
+        // Each row's run of entries; with no more in all than the cap, no stamps.
+        std::uint32_t rows[2 * kMaxRows];
+        std::uint32_t total = 0;
+        const std::size_t count = static_cast<std::size_t>(z1 - z0) + 1;
+        for (std::size_t r = 0; r < count; ++r) {
+            const int cz = z0 + static_cast<int>(r);
+            rows[2 * r] = slotStart_[slot(x0, cz)];
+            rows[2 * r + 1] = slotStart_[slot(x1, cz) + 1];
+            total += rows[2 * r + 1] - rows[2 * r];
+        }
+        if (total <= static_cast<std::uint32_t>(kMaxCandidates))
+            return nearestUncapped(from, rangeSqr, std::span(rows, 2 * count), out);
+    }
     int met = 0, n = 0;
     for (int cz = z0; cz <= z1; ++cz) {
         if (dense_) {

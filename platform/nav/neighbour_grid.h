@@ -11,9 +11,8 @@
 // that cap is what keeps a crowd flowing: an agent then heeds the agents of the first
 // cells, not all that press round it. What differs is the cost: the cells' agents sit
 // in one flat array, cell after cell and row after row over the area the agents
-// cover, so a query reads each row of its cells as one run of memory, and queries
-// made in the grid's order read memory in order; an agent met again in a second cell
-// is known by a stamp instead of by a search of those found. (Agents spread so far
+// cover, so a query reads each row of its cells as one run of memory; an agent met
+// again in a second cell is known by a stamp instead of by a search of those found. (Agents spread so far
 // apart that a grid over their area would be mostly empty are sorted by hash bucket
 // instead, each cell's agents filtered out of its bucket, as Detour does.)
 
@@ -56,11 +55,6 @@ public:
     /// overlaps `from`'s; `from.id` itself is skipped. Returns how many it wrote.
     int nearest(const Point& from, float range, std::span<Neighbour> out);
 
-    /// The points filed, in the grid's order: queries made in this order read the
-    /// grid's memory in order too.
-    std::size_t size() const { return order_.size(); }
-    Point filed(std::size_t i) const { return order_[i]; }
-
 private:
     struct Entry {
         int cx, cz;  // the cell
@@ -82,8 +76,7 @@ private:
     std::uint32_t bucketMask_ = 0;
 
     std::uint32_t slot(int cx, int cz) const;
-    std::uint32_t entriesIn(int x0, int x1, int z0, int z1) const;
-    int nearestUncapped(const Point& from, float rangeSqr, int x0, int x1, int z0, int z1,
+    int nearestUncapped(const Point& from, float rangeSqr, std::span<const std::uint32_t> rows,
                         std::span<Neighbour> out) const;
     bool meet(const Entry& entry, const Point& from, float rangeSqr, std::span<Neighbour> out, int& met, int& n);
     int cell(float v) const;

@@ -28,9 +28,11 @@ int keepNearest(int id, float distSqr, std::span<NeighbourGrid::Neighbour> out, 
 }
 
 // A grid over the agents' area has one slot a cell while the cells number no more
-// than this many an entry (or this few in all).
+// than this many an entry (or this few in all): a few agents on a large floor take
+// hash buckets, since clearing and summing a mostly empty grid each frame costs more
+// than their queries save.
 constexpr std::int64_t kDenseCellsPerEntry = 8;
-constexpr std::int64_t kMinDenseCells = 4096;
+constexpr std::int64_t kMinDenseCells = 64;
 // Rows a query reads its runs of at once (more are read one by one).
 constexpr int kMaxRows = 8;
 

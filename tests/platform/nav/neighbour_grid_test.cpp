@@ -462,7 +462,7 @@ TEST(NeighbourGrid, FillsNoMoreCellsThanItsRoomAsDetoursPoolDoes) {
     std::vector<Point> points;
     points.reserve(12);
     for (int i = 0; i < 12; ++i) points.push_back({static_cast<float>(i) * 1.5f, 0.5f, 0.0f, 2.0f, 0.4f, i});
-    points[4].radius = 1e5f;
+    points[4].radius = 1e4f;  // 4,400 cells across: twenty million in all
     constexpr int kPool = 12 * 4;
     NeighbourGrid grid;
     grid.build(points, 4.5f, kPool);

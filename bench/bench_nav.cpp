@@ -2,12 +2,15 @@
 // through our API next to the bare Detour crowd on a mesh baked the same way (the
 // API's overhead is the ratio of the two). One iteration is one frame of 1/60 s, so a
 // simulated second costs 60 iterations; both sides run the same number of frames, with
-// crowds of the same capacity and agents of the same settings, and give an agent a new
-// target on the same condition (no path and none pending). The counters (paths
-// requested, arrivals) show both did the same work. The bare side also steers as the
-// API does: the separation fades near the destination, the neighbour range follows the
-// speed (the shortest while held up on the way), avoidance is sampled on the way only,
-// and parameters go to the crowd only when they change.
+// crowds of the same capacity and neighbour cells and agents of the same settings, and
+// give an agent a new target on the same condition (no path and none pending). The bare
+// side also steers as the API does: the separation fades near the destination, the
+// neighbour range follows the speed (the shortest while held up on the way), avoidance
+// is sampled on the way only, and parameters go to the crowd only when they change; and
+// it works out path state, arrival and being held up after the update as the API does,
+// within the timed frame. The API's crowd steps as Detour's does, so both sides move
+// their agents to the same positions frame by frame; the counters (paths requested,
+// arrivals) show it.
 //
 // The bare-Detour case needs Recast's headers on the include path (the bench target
 // linked with duskfall::recast, or -isystem /usr/include/recastnavigation); without
@@ -361,7 +364,12 @@ void BM_CrowdUpdate_Bare(benchmark::State& state) {
     dtNavMeshQuery* query = dtAllocNavMeshQuery();
     query->init(mesh, 4096);
     dtCrowd* crowd = dtAllocCrowd();
-    crowd->init(crowdCapacity(n), 2 * 0.5f, mesh);  // grid cells as the API's: twice the radius
+    // The API's crowd files agents in neighbour cells nine of its largest radii wide;
+    // Detour's makes its cells three times the radius it is given, so it is given three
+    // radii (which also makes its placement search the API's: 6 radii sideways, 4.5 up).
+    // With the neighbour search's cap, the cell width decides which agents of a dense
+    // pack are heeded.
+    crowd->init(crowdCapacity(n), 3 * 0.5f, mesh);
     const dtObstacleAvoidanceParams low = lowQualityAvoidance();
     crowd->setObstacleAvoidanceParams(0, &low);
     dtQueryFilter filter;
@@ -395,10 +403,10 @@ void BM_CrowdUpdate_Bare(benchmark::State& state) {
     for (auto _ : state) {
         for (const BareAgent& a : agents) fadeSeparation(*crowd, a);
         crowd->update(kFrame, nullptr);
+        for (BareAgent& a : agents) followUp(*crowd, a);  // timed: the API's update does it
         state.PauseTiming();
         for (std::size_t i = 0; i < agents.size(); ++i) {
             BareAgent& a = agents[i];
-            followUp(*crowd, a);
             if (a.pathPending()) continue;
             if (a.hasPath()) {
                 had[i] = true;

@@ -28,6 +28,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
+
+#include "platform/nav/ordered_insert.h"
 
 namespace duskfall::nav_detail {
 
@@ -62,17 +65,8 @@ bool walking(const dtCrowdAgent& ag) { return ag.state == DT_CROWDAGENT_STATE_WA
 /// Inserts `ag` into `queue` (of `n`, at most `max`), longest `key` first.
 template <typename Key>
 int insertByLongestWait(dtCrowdAgent* ag, dtCrowdAgent** queue, int n, int max, Key key) {
-    int slot = n;
-    if (n > 0 && key(*ag) > key(*queue[n - 1])) {
-        slot = 0;
-        while (key(*ag) < key(*queue[slot])) ++slot;
-        const int moved = std::min(n - slot, max - slot - 1);
-        if (moved > 0) std::copy_backward(queue + slot, queue + slot + moved, queue + slot + moved + 1);
-    } else if (n >= max) {
-        return n;
-    }
-    queue[slot] = ag;
-    return std::min(n + 1, max);
+    return insertInOrder(std::span(queue, static_cast<std::size_t>(max)), n, ag,
+                         [&](const dtCrowdAgent* a, const dtCrowdAgent* b) { return key(*a) > key(*b); });
 }
 
 void smoothSteerDirection(const dtCrowdAgent& ag, float* dir) {

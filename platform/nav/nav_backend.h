@@ -63,6 +63,9 @@ struct TriangleSoup {
 /// `settings` (nav_bake.cpp). False, and `out` untouched, when no mesh comes of them.
 bool buildNavMesh(const TriangleSoup& soup, const NavMeshSettings& settings, BakedMesh& out);
 
+/// The crowd's avoidance sampling for an agent of `settings` (nav_crowd.cpp).
+dtObstacleAvoidanceParams avoidanceParams(const AvoidanceSettings& settings);
+
 }  // namespace nav_detail
 
 struct Navigation::Backend {

@@ -54,8 +54,11 @@ float separationWeight(float toDestination, float collisionQueryRange) {
     return kSeparationWeight * std::clamp((toDestination - end) / (start - end), 0.0f, 1.0f);
 }
 
-void fillAvoidanceParams(dtObstacleAvoidanceParams& p, const AvoidanceSettings& a) {
+}  // namespace
+
+dtObstacleAvoidanceParams nav_detail::avoidanceParams(const AvoidanceSettings& a) {
     // The crowd's defaults but for the horizon, with the sampling of the chosen quality.
+    dtObstacleAvoidanceParams p{};
     p.velBias = 0.4f;
     p.weightDesVel = 2.0f;
     p.weightCurVel = 0.75f;
@@ -66,7 +69,10 @@ void fillAvoidanceParams(dtObstacleAvoidanceParams& p, const AvoidanceSettings& 
     p.adaptiveDivs = static_cast<unsigned char>(a.adaptiveDivisions);
     p.adaptiveRings = static_cast<unsigned char>(a.adaptiveRings);
     p.adaptiveDepth = static_cast<unsigned char>(a.adaptiveDepth);
+    return p;
 }
+
+namespace {
 
 /// The neighbour search range of an agent of `radius` at top speed `maxSpeed`.
 float collisionQueryRange(float radius, float maxSpeed) {
@@ -230,9 +236,7 @@ void Navigation::growCrowd() {
     for (auto type : {ObstacleAvoidanceType::LowQuality, ObstacleAvoidanceType::MediumQuality,
                       ObstacleAvoidanceType::GoodQuality, ObstacleAvoidanceType::HighQuality}) {
         const AvoidanceSettings a = avoidanceSettings(type);
-        dtObstacleAvoidanceParams p{};
-        fillAvoidanceParams(p, a);
-        backend_->crowd->setAvoidanceParams(a.paramsIndex, p);
+        backend_->crowd->setAvoidanceParams(a.paramsIndex, avoidanceParams(a));
     }
     backend_->crowd->filter().setIncludeFlags(kWalkFlag);
     backend_->crowd->filter().setExcludeFlags(0);

@@ -5,26 +5,18 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/nav/ordered_insert.h"
+
 namespace duskfall::nav_detail {
 
 namespace {
 
 /// Keeps the `out.size()` nearest in `out`, nearest first, with `n` of them already
-/// there: a neighbour as far as the farthest kept goes after it, one nearer goes
-/// before the first that is not nearer. Returns the new count.
+/// there; a neighbour as far as one kept goes after it. Returns the new count.
 int keepNearest(int id, float distSqr, std::span<NeighbourGrid::Neighbour> out, int n) {
-    const int capacity = static_cast<int>(out.size());
-    int at = n;
-    if (n > 0 && distSqr < out[static_cast<std::size_t>(n - 1)].distSqr) {
-        at = 0;
-        while (distSqr > out[static_cast<std::size_t>(at)].distSqr) ++at;
-        const int moved = std::min(n - at, capacity - at - 1);
-        if (moved > 0) std::copy_backward(out.begin() + at, out.begin() + at + moved, out.begin() + at + moved + 1);
-    } else if (n >= capacity) {
-        return n;
-    }
-    out[static_cast<std::size_t>(at)] = {id, distSqr};
-    return std::min(n + 1, capacity);
+    return insertInOrder(
+        out, n, {id, distSqr},
+        [](const NeighbourGrid::Neighbour& a, const NeighbourGrid::Neighbour& b) { return a.distSqr < b.distSqr; });
 }
 
 // A grid over the agents' area has one slot a cell while the cells number no more

@@ -30,6 +30,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/core/random.h"
 #include "platform/nav/crowd.h"
 #include "platform/nav/nav_backend.h"
 
@@ -95,35 +96,6 @@ std::string floats(const float* v, int n) {
 
 bool sameBits(const float* a, const float* b, int n) { return std::memcmp(a, b, sizeof(float) * n) == 0; }
 
-// A small generator of its own, so that every standard library lays out the same pack.
-class CrowdRandom {
-public:
-    explicit CrowdRandom(std::uint64_t seed) : state_(seed) {}
-    float uniform(float lo, float hi) {
-        state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-        return lo + (hi - lo) * static_cast<float>(state_ >> 40) / static_cast<float>(1ull << 24);
-    }
-
-private:
-    std::uint64_t state_;
-};
-
-/// The sampling of the four qualities, as the Navigation module sets them.
-dtObstacleAvoidanceParams avoidanceQuality(unsigned char divs, unsigned char rings, unsigned char depth) {
-    dtObstacleAvoidanceParams p{};
-    p.velBias = 0.4f;
-    p.weightDesVel = 2.0f;
-    p.weightCurVel = 0.75f;
-    p.weightSide = 0.75f;
-    p.weightToi = 2.5f;
-    p.horizTime = 1.0f;
-    p.gridSize = 33;
-    p.adaptiveDivs = divs;
-    p.adaptiveRings = rings;
-    p.adaptiveDepth = depth;
-    return p;
-}
-
 struct DetourCrowdFreer {
     void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
 };
@@ -137,11 +109,13 @@ public:
         EXPECT_TRUE(detour_->init(capacity, kMaxRadius * 3.0f, mesh));
         EXPECT_TRUE(ours_.init(capacity, kMaxRadius, mesh));
         EXPECT_TRUE(dtStatusSucceed(query_->init(mesh, 2048)));
-        const std::array<dtObstacleAvoidanceParams, 4> qualities = {
-            avoidanceQuality(5, 2, 1), avoidanceQuality(5, 2, 2), avoidanceQuality(7, 2, 3), avoidanceQuality(7, 3, 3)};
-        for (int i = 0; i < 4; ++i) {
-            detour_->setObstacleAvoidanceParams(i, &qualities[static_cast<std::size_t>(i)]);
-            ours_.setAvoidanceParams(i, qualities[static_cast<std::size_t>(i)]);
+        // The four qualities' sampling, as the Navigation module sets them.
+        for (auto type : {ObstacleAvoidanceType::LowQuality, ObstacleAvoidanceType::MediumQuality,
+                          ObstacleAvoidanceType::GoodQuality, ObstacleAvoidanceType::HighQuality}) {
+            const AvoidanceSettings settings = Navigation::avoidanceSettings(type);
+            const dtObstacleAvoidanceParams p = avoidanceParams(settings);
+            detour_->setObstacleAvoidanceParams(settings.paramsIndex, &p);
+            ours_.setAvoidanceParams(settings.paramsIndex, p);
         }
         for (dtQueryFilter* f : {detour_->getEditableFilter(0), &ours_.filter(), &filter_}) {
             f->setIncludeFlags(kWalkFlag);
@@ -646,17 +620,17 @@ TEST_F(CrowdDifferential, ADensePackStepsAsDetoursCrowdDoes) {
     // press together, and every neighbour search stops at the 32 agents it meets.
     resize(kPackCapacity);
     const Vec3 middle{1.1f, 0, 7.3f}, south{-2.4f, 0, -9.6f}, east{5.9f, 0, 12.2f};
-    CrowdRandom jitter(31);
+    Random jitter(31);
     std::vector<AgentSpec> specs;
     for (int i = 0; i < 60; ++i) {
         AgentSpec s;
         const int column = i % 8, row = i / 8;
-        const float x = -3.5f + 1.2f * static_cast<float>(column) + jitter.uniform(-0.3f, 0.3f);
-        const float z = 2.6f + 1.3f * static_cast<float>(row) + jitter.uniform(-0.3f, 0.3f);
+        const float x = -3.5f + 1.2f * static_cast<float>(column) + jitter.range(-0.3f, 0.3f);
+        const float z = 2.6f + 1.3f * static_cast<float>(row) + jitter.range(-0.3f, 0.3f);
         s.at = {x, 0, z};
-        s.radius = jitter.uniform(0.3f, 0.5f);
-        s.maxSpeed = jitter.uniform(2.0f, 4.0f);
-        s.maxAcceleration = jitter.uniform(5.0f, 10.0f);
+        s.radius = jitter.range(0.3f, 0.5f);
+        s.maxSpeed = jitter.range(2.0f, 4.0f);
+        s.maxAcceleration = jitter.range(5.0f, 10.0f);
         s.flags = i % 5 == 4 ? kNoAvoidance : i % 7 == 6 ? kStraight : kAll;
         s.avoidance = static_cast<unsigned char>(i % 4);
         specs.push_back(s);

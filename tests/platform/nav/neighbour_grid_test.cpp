@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/random.h"
 #include "platform/nav/neighbour_grid.h"
 
 namespace duskfall::nav_detail {
@@ -39,24 +40,6 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr int kCap = 32;
 // Room in the grid for every cell of every point the tests file.
 constexpr std::size_t kRoomForAll = std::size_t{1} << 20;
-
-// A small generator of its own, so that every standard library draws the same sets.
-class GridRandom {
-public:
-    explicit GridRandom(std::uint64_t seed) : state_(seed) {}
-    float uniform(float lo, float hi) {
-        state_ += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = state_;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        z ^= z >> 31;
-        const float unit = static_cast<float>(z >> 40) / static_cast<float>(1ull << 24);
-        return lo + (hi - lo) * unit;
-    }
-
-private:
-    std::uint64_t state_;
-};
 
 /// Inserts as Detour's crowd does (addNeighbour): one at least as far as the last goes
 /// after it (while there is room), one nearer before the first at least as far.
@@ -232,21 +215,21 @@ struct GridCase {
 };
 
 std::vector<Point> scatterPoints(int count, float half, float yLo, float yHi, std::uint64_t seed, int firstId = 0) {
-    GridRandom r(seed);
+    Random r(seed);
     std::vector<Point> points;
     for (int i = 0; i < count; ++i) {
-        const float x = r.uniform(-half, half), y = r.uniform(yLo, yHi), z = r.uniform(-half, half);
-        const float height = r.uniform(1.5f, 2.5f);
-        points.push_back({x, y, z, height, r.uniform(0.2f, 0.5f), firstId + i});
+        const float x = r.range(-half, half), y = r.range(yLo, yHi), z = r.range(-half, half);
+        const float height = r.range(1.5f, 2.5f);
+        points.push_back({x, y, z, height, r.range(0.2f, 0.5f), firstId + i});
     }
     return points;
 }
 
 std::vector<Point> densePackPoints(int count, float radius, std::uint64_t seed) {
-    GridRandom r(seed);
+    Random r(seed);
     std::vector<Point> points;
     for (int i = 0; i < count; ++i) {
-        const float angle = r.uniform(0, 6.2831853f), d = radius * std::sqrt(r.uniform(0, 1));
+        const float angle = r.range(0.0f, 6.2831853f), d = radius * std::sqrt(r.value());
         points.push_back({12.5f + d * std::cos(angle), 0.0f, -3.0f + d * std::sin(angle), 2.0f, 0.4f, i});
     }
     return points;
@@ -280,10 +263,10 @@ std::vector<Point> twoFloorPoints() {
     // Heights 2 on floors 2 apart: not overlapping (|dy| >= (h1 + h2) / 2); a third
     // floor just under 2 above the first overlaps it; points of height 4 overlap all.
     std::vector<Point> points;
-    GridRandom r(5);
+    Random r(5);
     for (int i = 0; i < 120; ++i) {
         const float y = i % 4 == 0 ? 0.0f : i % 4 == 1 ? 2.0f : i % 4 == 2 ? 1.99f : 3.0f;
-        const float x = r.uniform(-8, 8), z = r.uniform(-8, 8);
+        const float x = r.range(-8.0f, 8.0f), z = r.range(-8.0f, 8.0f);
         points.push_back({x, y, z, i % 4 == 3 ? 4.0f : 2.0f, 0.3f, i});
     }
     return points;
@@ -293,12 +276,12 @@ std::vector<Point> hugeSpreadPoints() {
     // Pairs and small groups a few metres apart, the groups up to 500 km from each
     // other (Detour's grid keeps cells in 16 bits: it cannot file these).
     std::vector<Point> points;
-    GridRandom r(11);
+    Random r(11);
     int id = 0;
     for (int g = 0; g < 60; ++g) {
-        const float cx = r.uniform(-5e5f, 5e5f), cz = r.uniform(-5e5f, 5e5f);
+        const float cx = r.range(-5e5f, 5e5f), cz = r.range(-5e5f, 5e5f);
         for (int k = 0; k < 1 + g % 4; ++k) {
-            const float x = cx + r.uniform(-2, 2), z = cz + r.uniform(-2, 2);
+            const float x = cx + r.range(-2.0f, 2.0f), z = cz + r.range(-2.0f, 2.0f);
             points.push_back({x, 0.0f, z, 2.0f, 0.4f, id++});
         }
     }

@@ -154,6 +154,7 @@ bool Crowd::init(int maxAgents, float maxAgentRadius, dtNavMesh* nav) {
     pushZ_.resize(slots);
     dispX_.resize(slots);
     dispZ_.resize(slots);
+    pushers_.reserve(slots);
 
     navQuery_.reset(dtAllocNavMeshQuery());
     return navQuery_ && !dtStatusFailed(navQuery_->init(nav, kQueryNodes));
@@ -609,35 +610,44 @@ void Crowd::integrate(float dt) {
 void Crowd::pushApart() {
     // Four rounds: each walking agent is pushed out of the neighbours it overlaps by
     // part of the overlap, averaged, all agents moving together at the end of a round.
-    // The rounds work on flat copies of the ground positions (heights do not change).
+    // The rounds work on flat copies of the ground positions (heights do not change)
+    // and read only the walking agents that have neighbours, from a short list of what
+    // they need (an agent with none is pushed by nothing).
+    pushers_.clear();
     for (dtCrowdAgent* agp : active_) {
-        const auto slot = static_cast<std::size_t>(slotOf(agp));
-        pushX_[slot] = agp->npos[0];
-        pushZ_[slot] = agp->npos[2];
+        const dtCrowdAgent& ag = *agp;
+        const int slot = slotOf(agp);
+        const auto s = static_cast<std::size_t>(slot);
+        pushX_[s] = ag.npos[0];
+        pushZ_[s] = ag.npos[2];
+        if (!walking(ag) || ag.nneis == 0) continue;
+        Pusher& p = pushers_.emplace_back();
+        p.slot = slot;
+        p.radius = ag.params.radius;
+        p.sideX = ag.dvel[2];
+        p.sideZ = ag.dvel[0];
+        p.count = ag.nneis;
+        for (int j = 0; j < ag.nneis; ++j) p.neighbours[j] = ag.neis[j].idx;
     }
     for (int round = 0; round < kCollisionRounds; ++round) {
-        for (dtCrowdAgent* agp : active_) {
-            const dtCrowdAgent& ag = *agp;
-            if (!walking(ag)) continue;
-            const int slot = slotOf(agp);
-            const auto s = static_cast<std::size_t>(slot);
-            const float radius = ag.params.radius;
+        for (const Pusher& p : pushers_) {
+            const auto s = static_cast<std::size_t>(p.slot);
             float dispX = 0, dispZ = 0;
             float w = 0;
-            for (int j = 0; j < ag.nneis; ++j) {
-                const int other = ag.neis[j].idx;
+            for (int j = 0; j < p.count; ++j) {
+                const int other = p.neighbours[j];
                 const auto o = static_cast<std::size_t>(other);
                 float diffX = pushX_[s] - pushX_[o];
                 float diffZ = pushZ_[s] - pushZ_[o];
                 float dist = diffX * diffX + diffZ * diffZ;
-                const float reach = radius + moving_[o].radius;
+                const float reach = p.radius + moving_[o].radius;
                 if (dist > dtSqr(reach)) continue;
                 dist = dtMathSqrtf(dist);
                 float pen = reach - dist;
                 if (dist < 0.0001f) {
                     // On top of each other: apart sideways, the two choosing opposite sides.
-                    if (slot > other) diffX = -ag.dvel[2], diffZ = ag.dvel[0];
-                    else diffX = ag.dvel[2], diffZ = -ag.dvel[0];
+                    if (p.slot > other) diffX = -p.sideX, diffZ = p.sideZ;
+                    else diffX = p.sideX, diffZ = -p.sideZ;
                     pen = 0.01f;
                 } else {
                     pen = (1.0f / dist) * (pen * 0.5f) * kCollisionResolveFactor;
@@ -654,18 +664,19 @@ void Crowd::pushApart() {
             dispX_[s] = dispX;
             dispZ_[s] = dispZ;
         }
-        for (dtCrowdAgent* agp : active_) {
-            if (!walking(*agp)) continue;
-            const auto s = static_cast<std::size_t>(slotOf(agp));
+        for (const Pusher& p : pushers_) {
+            const auto s = static_cast<std::size_t>(p.slot);
             pushX_[s] = pushX_[s] + dispX_[s];
             pushZ_[s] = pushZ_[s] + dispZ_[s];
         }
     }
+    // Every walking agent takes its pushed position; one pushed by nothing has had
+    // nothing added, which leaves it where it was (a zero added turns -0 into 0).
     for (dtCrowdAgent* agp : active_) {
         if (!walking(*agp)) continue;
         const auto s = static_cast<std::size_t>(slotOf(agp));
-        agp->npos[0] = pushX_[s];
-        agp->npos[2] = pushZ_[s];
+        agp->npos[0] = pushX_[s] + 0.0f;
+        agp->npos[2] = pushZ_[s] + 0.0f;
     }
 }
 

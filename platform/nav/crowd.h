@@ -70,7 +70,17 @@ private:
     std::unique_ptr<dtCrowdAgent[]> agents_;
     std::vector<dtCrowdAgent*> active_;
     std::vector<Moving> moving_;
+    // What the collision rounds need of a walking agent with neighbours.
+    struct Pusher {
+        int slot;
+        int count;
+        float radius;
+        float sideX, sideZ;  // its wanted velocity turned sideways, for agents on one spot
+        int neighbours[DT_CROWDAGENT_MAX_NEIGHBOURS];
+    };
+
     std::vector<float> pushX_, pushZ_, dispX_, dispZ_;  // collision rounds, by slot
+    std::vector<Pusher> pushers_;
     std::vector<NeighbourGrid::Point> points_;
     NeighbourGrid grid_;
     float cellSize_ = 1;

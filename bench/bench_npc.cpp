@@ -5,6 +5,8 @@
 //
 // Every count plays the same stretch: 3 warm-up seconds, then exactly kMeasuredSeconds
 // iterations, so the time per iteration (ms per simulated second) compares across N.
+// The player is the crowd's focus, as a level's player is: hunters beyond its detail
+// radius steer by touch alone.
 //  - BM_HuntingNpcsPerSimulatedSecond: one 160 m floor for every N (density grows
 //    with N: the crowd's neighbour work grows with it);
 //  - BM_HuntingNpcsConstantDensity: the floor's side grows with sqrt(N) (50 m at 100
@@ -82,6 +84,7 @@ public:
         auto* capsule = player_->addComponent<CapsuleCollider>();
         capsule->setCenter({0, 1, 0});
         player_->addComponent<PlayerMotor>()->capsule = capsule;
+        nav.setFocus(&player_->transform());  // as the level's player does
         auto* rig = engine_.createObject(fpskit_names::mainCamera)->addComponent<CameraRig>();
         rig->playerObj = player_;
         rig->followPlayer = false;

@@ -371,6 +371,7 @@ private:
     void takeAudioSources();
     void resetTimeAndUseTimes();
     void ignoreLayerPairs();
+    void focusCrowd();
     void createDisplays();
     void createCrosshairAndHitMarker();
     void applyModeVulnerability();

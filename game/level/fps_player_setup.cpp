@@ -20,6 +20,7 @@
 #include "platform/fpskit/world_recenter.h"
 #include "platform/media/audio_clip.h"
 #include "platform/media/audio_source.h"
+#include "platform/nav/navigation.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/prefs/prefs.h"
@@ -65,6 +66,7 @@ void FPSPlayer::start() {
     takeAudioSources();
     resetTimeAndUseTimes();
     ignoreLayerPairs();
+    focusCrowd();
     startFade(true, kFadeInSeconds);
     createDisplays();
     createCrosshairAndHitMarker();
@@ -129,6 +131,11 @@ void FPSPlayer::ignoreLayerPairs() {
     auto* physics = engine().findModule<Physics>();
     if (!physics) return;
     for (const auto& pair : kIgnoredLayerPairs) physics->ignoreLayerCollision(pair[0], pair[1]);
+}
+
+void FPSPlayer::focusCrowd() {
+    // NPCs near the player steer round each other with care; far ones walk their paths.
+    if (auto* nav = engine().findModule<Navigation>()) nav->setFocus(&transform());
 }
 
 void FPSPlayer::createDisplays() {

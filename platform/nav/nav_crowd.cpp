@@ -36,7 +36,11 @@ namespace {
 //    of its destination, and is gone by kSeparationFadeEnd query ranges;
 //  - avoidance looks kAvoidanceHorizon seconds ahead: time enough to steer round an
 //    agent coming the other way, but agents standing round the destination no longer
-//    keep a latecomer circling at a distance.
+//    keep a latecomer circling at a distance;
+//  - an agent beyond the detail radius of the focus (the player) looks at its
+//    touching neighbours only and samples no avoidance, as one held up does: it
+//    walks its path kept apart by separation and the crowd's pushing, and the cost of
+//    a crowd's far members, which grows with how close they walk, stays small.
 constexpr float kCollisionQueryRadii = 8.0f;
 constexpr float kMinQueryRadii = 3.0f;
 constexpr float kHeldUpBelow = 0.25f;
@@ -46,6 +50,9 @@ constexpr float kSeparationWeight = 1.0f;
 constexpr float kSeparationFadeStart = 2.0f;
 constexpr float kSeparationFadeEnd = 1.0f;
 constexpr float kAvoidanceHorizon = 1.0f;
+// A distant agent steers in full again once it is within this share of the detail
+// radius of the focus.
+constexpr float kNearAgainWithin = 0.9f;
 
 /// The separation weight of an agent `toDestination` metres from its destination.
 float separationWeight(float toDestination, float collisionQueryRange) {
@@ -93,19 +100,21 @@ float wrapDegrees(float a) {
 }
 
 /// The crowd's parameters for an agent; `onItsWay` is true while it follows a path,
-/// `heldUp` while it does so far below its speed.
-dtCrowdAgentParams crowdParams(const NavMeshAgent& agent, bool onItsWay, bool heldUp) {
+/// `heldUp` while it does so far below its speed, `distant` while it is beyond the
+/// focus's detail radius.
+dtCrowdAgentParams crowdParams(const NavMeshAgent& agent, bool onItsWay, bool heldUp, bool distant) {
     dtCrowdAgentParams p{};
     p.radius = agent.radius();
     p.height = agent.height();
     p.maxAcceleration = agent.acceleration();
     p.maxSpeed = agent.isStopped() ? 0.0f : agent.speed();
-    p.collisionQueryRange = collisionQueryRange(p.radius, onItsWay && heldUp ? 0.0f : p.maxSpeed);
+    const bool touchOnly = (onItsWay && heldUp) || distant;
+    p.collisionQueryRange = collisionQueryRange(p.radius, touchOnly ? 0.0f : p.maxSpeed);
     p.pathOptimizationRange = agent.radius() * kPathOptimizationRadii;
     p.separationWeight = kSeparationWeight;  // faded near the destination every frame
     const bool moving = onItsWay && p.maxSpeed > 0;
     const AvoidanceSettings a = Navigation::avoidanceSettings(agent.obstacleAvoidanceType());
-    const bool avoids = a.enabled && moving;
+    const bool avoids = a.enabled && moving && !distant;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
     if (avoids) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
     p.obstacleAvoidanceType = static_cast<unsigned char>(avoids ? a.paramsIndex : 0);
@@ -148,6 +157,7 @@ NavAgentState Navigation::agentState(const NavMeshAgent& agent) const {
     s.radius = ag->params.radius;
     s.avoidance = (ag->params.updateFlags & DT_CROWD_OBSTACLE_AVOIDANCE) != 0;
     s.avoidanceParams = s.avoidance ? ag->params.obstacleAvoidanceType : -1;
+    s.distant = agent.distant_;
     s.neighbourRange = ag->params.collisionQueryRange;
     s.neighbours = ag->nneis;
     for (int i = 0; i < ag->ncorners; ++i) s.corridor.push_back(toVec(&ag->cornerVerts[i * 3]));
@@ -192,6 +202,7 @@ bool Navigation::placeAgent(NavMeshAgent& agent, const Vec3& position) {
     agent.crowdIndex_ = -1;
     agent.velocity_ = vec::zero;
     agent.heldUp_ = false;
+    agent.distant_ = beyondDetail(position, false);
     if (!hasNavMesh()) return false;
     // On the mesh means standing on it or close above it, within the agent's own size.
     const float r = std::max(agent.radius(), settings_.agentRadius);
@@ -203,7 +214,7 @@ bool Navigation::placeAgent(NavMeshAgent& agent, const Vec3& position) {
     if (!ref) return false;
 
     if (!backend_->ready() || static_cast<int>(agents_.size()) > backend_->capacity) growCrowd();
-    const dtCrowdAgentParams params = crowdParams(agent, onItsWay(agent), agent.heldUp_);
+    const dtCrowdAgentParams params = crowdParams(agent, onItsWay(agent), agent.heldUp_, agent.distant_);
     agent.crowdIndex_ = backend_->crowd->addAgent(nearest, params);
     // The transform stays as it was until the crowd's next update writes it.
     agent.lastWritten_ = position;
@@ -242,7 +253,8 @@ void Navigation::growCrowd() {
     backend_->crowd->filter().setExcludeFlags(0);
 
     for (const Kept& k : kept) {
-        const dtCrowdAgentParams params = crowdParams(*k.agent, false, false);  // the path is requested again
+        // The path is requested again.
+        const dtCrowdAgentParams params = crowdParams(*k.agent, false, false, k.agent->distant_);
         k.agent->crowdIndex_ = backend_->crowd->addAgent(ptr(k.position), params);
         if (k.agent->crowdIndex_ >= 0 && k.hadPath) requestAgain(*k.agent, k.agent->destination_);
     }
@@ -256,6 +268,30 @@ void Navigation::noteHeldUp(NavMeshAgent& agent, float speed, float maxSpeed) {
     agentSettingsChanged(agent);
 }
 
+void Navigation::setFocus(Transform* focus) {
+    focus_ = focus;
+    focusPosition_ = focus ? std::optional<Vec3>(focus->position()) : std::nullopt;
+}
+
+void Navigation::setDetailRadius(float metres) {
+    if (metres >= 0) detailRadius_ = metres;
+    else if (metres < 0) detailRadius_ = 0;  // a radius that is no number is ignored
+}
+
+bool Navigation::beyondDetail(const Vec3& position, bool wasDistant) const {
+    if (!focusPosition_) return false;
+    const float limit = wasDistant ? detailRadius_ * kNearAgainWithin : detailRadius_;
+    const Vec3 d = position - *focusPosition_;
+    return glm::dot(d, d) > limit * limit;
+}
+
+void Navigation::noteDistance(NavMeshAgent& agent, const Vec3& position) {
+    const bool distant = beyondDetail(position, agent.distant_);
+    if (distant == agent.distant_) return;
+    agent.distant_ = distant;
+    agentSettingsChanged(agent);
+}
+
 bool Navigation::onItsWay(const NavMeshAgent& agent) {
     return (agent.request_ == PathRequestState::Requesting || agent.request_ == PathRequestState::Valid) &&
            !agent.arrived_;
@@ -265,7 +301,7 @@ void Navigation::agentSettingsChanged(NavMeshAgent& agent) {
     // Called whenever a setting or the path state changes; the crowd hears of it only
     // when the parameters it steers by differ.
     if (!backend_->ready() || agent.crowdIndex_ < 0) return;
-    const dtCrowdAgentParams params = crowdParams(agent, onItsWay(agent), agent.heldUp_);
+    const dtCrowdAgentParams params = crowdParams(agent, onItsWay(agent), agent.heldUp_, agent.distant_);
     const dtCrowdAgent* ag = backend_->crowd->agent(agent.crowdIndex_);
     if (ag && ag->active && sameSteering(ag->params, params)) return;
     backend_->crowd->setAgentParams(agent.crowdIndex_, params);
@@ -356,6 +392,8 @@ float Navigation::remainingDistance(const NavMeshAgent& agent) const {
 
 void Navigation::frameUpdate(double dt) {
     if (!backend_->ready() || dt <= 0) return;
+    const Transform* focus = focus_.get();
+    focusPosition_ = focus ? std::optional<Vec3>(focus->position()) : std::nullopt;
     readAgentInputs();
     backend_->crowd->update(static_cast<float>(dt));
     writeAgentOutputs(static_cast<float>(dt));
@@ -365,13 +403,19 @@ void Navigation::readAgentInputs() {
     // One pass over the agents before the crowd moves them (with a thousand agents,
     // each pass over them costs its reads from memory): an agent whose transform was
     // moved by hand since the last write is placed there; the others have their
-    // separation faded near their destinations. (The moved list is kept between
-    // frames: placing may grow the crowd, so the list is filled first.)
+    // separation faded near their destinations and their detail set by their distance
+    // from the focus. (The moved list is kept between frames: placing may grow the
+    // crowd, so the list is filled first.)
     moved_.clear();
     for (NavMeshAgent* agent : agents_) {
         if (agent->crowdIndex_ < 0) continue;
-        if (glm::length(agent->transform().position() - agent->lastWritten_) > 1e-3f) moved_.push_back(agent);
-        else fadeSeparation(*agent);
+        const Vec3 position = agent->transform().position();
+        if (glm::length(position - agent->lastWritten_) > 1e-3f) {
+            moved_.push_back(agent);
+            continue;
+        }
+        fadeSeparation(*agent);
+        noteDistance(*agent, position);
     }
     if (moved_.empty()) return;
     const Crowd* crowd = backend_->crowd.get();

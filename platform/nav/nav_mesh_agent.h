@@ -21,7 +21,9 @@
 // Steering by need: the crowd samples the agent's avoidance quality only while it is
 // on its way (a path, not stopped, a speed above 0), and it looks for neighbours as
 // far as it walks in a second beyond two radii (3 to 8 radii; 3 while held up far
-// below its speed, as in a crowd pressing round one point).
+// below its speed, as in a crowd pressing round one point). Far from the crowd's focus
+// (Navigation::setFocus, the player) it looks at its touching neighbours only and
+// samples no avoidance.
 
 #include <limits>
 
@@ -120,7 +122,8 @@ private:
     PathRequestState request_ = PathRequestState::None;
     PathStatus pathStatus_ = PathStatus::Invalid;
     bool arrived_ = false;
-    bool heldUp_ = false;  // on its way but far below its speed (nav_crowd.cpp)
+    bool heldUp_ = false;   // on its way but far below its speed (nav_crowd.cpp)
+    bool distant_ = false;  // beyond the detail radius of the crowd's focus
     Vec3 destination_{0, 0, 0};
     Vec3 askedFor_{0, 0, 0};  // the point last asked for, of which destination_ is the nearest on the mesh
     Vec3 velocity_{0, 0, 0};

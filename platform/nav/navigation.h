@@ -21,6 +21,14 @@
 // writes positions and rotations to the agents' transforms. Nothing moves at time
 // scale 0.
 //
+// Focus: the crowd steers in full only round its focus (the player, as the game sets
+// it). An agent farther than `detailRadius` from it steers by the neighbours it
+// touches alone (as one held up does) and samples no avoidance: far members of a crowd
+// walk their paths, keep apart and push out of each other, and are steered with care
+// again once they come within the radius (less a little, so that an agent on the
+// border does not switch every frame). Without a focus, or once its object is gone,
+// every agent steers in full.
+//
 // Cost: a bake is proportional to the voxels of the level (area / cellSize²), about
 // 0.15 s for a 60 x 60 m floor at the default 0.1 m cells; the crowd update is about
 // linear in agents (neighbour search on a grid), about 4 µs per agent and frame, and
@@ -34,12 +42,14 @@
 
 #include "platform/core/engine_module.h"
 #include "platform/core/math.h"
+#include "platform/core/object.h"
 #include "platform/nav/nav_types.h"
 
 namespace duskfall {
 
 class Engine;
 class NavMeshAgent;
+class Transform;
 struct Scene;
 
 /// What the crowd holds for one agent (for tests and the debug dump).
@@ -52,6 +62,7 @@ struct NavAgentState {
     float radius = 0;
     bool avoidance = false;      ///< obstacle avoidance switched on
     int avoidanceParams = -1;    ///< the crowd's avoidance parameter slot
+    bool distant = false;        ///< beyond the focus's detail radius
     float neighbourRange = 0;    ///< how far it looks for neighbours to steer by, m
     int neighbours = 0;          ///< the neighbours it steered by in the last update
     std::vector<Vec3> corridor;  ///< the next corners of its path, nearest first
@@ -87,6 +98,15 @@ public:
     /// callers that ask every frame); the number of corners.
     std::size_t findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
 
+    /// The object the crowd steers most carefully round (see Focus above); nullptr
+    /// for none.
+    void setFocus(Transform* focus);
+    Transform* focus() const { return focus_.get(); }
+    /// Metres round the focus within which agents steer in full. [Limit: >= 0]
+    static constexpr float kDefaultDetailRadius = 20.0f;
+    void setDetailRadius(float metres);
+    float detailRadius() const { return detailRadius_; }
+
     /// The crowd parameters an avoidance quality maps onto.
     static AvoidanceSettings avoidanceSettings(ObstacleAvoidanceType type);
     /// What the crowd holds for an agent (onMesh false when it has none).
@@ -115,6 +135,11 @@ private:
     static bool onItsWay(const NavMeshAgent& agent);
     /// Marks the agent held up or free by its speed after the crowd's update.
     void noteHeldUp(NavMeshAgent& agent, float speed, float maxSpeed);
+    /// True when an agent at `position` is beyond the focus's detail radius (or, when
+    /// it was, still beyond the share of it that brings it near again).
+    bool beyondDetail(const Vec3& position, bool wasDistant) const;
+    /// Marks the agent distant or near by its distance from the focus.
+    void noteDistance(NavMeshAgent& agent, const Vec3& position);
     bool requestDestination(NavMeshAgent& agent, const Vec3& target);
     void requestAgain(NavMeshAgent& agent, const Vec3& target);
     void resetAgentPath(NavMeshAgent& agent);
@@ -135,6 +160,9 @@ private:
     NavMeshSettings settings_;
     std::vector<NavMeshAgent*> agents_;  // enabled agents, on the mesh or not
     std::vector<NavMeshAgent*> moved_;   // readAgentInputs' list, kept for its capacity
+    Ref<Transform> focus_;
+    float detailRadius_ = kDefaultDetailRadius;
+    std::optional<Vec3> focusPosition_;  // this frame's, while there is a focus
 };
 
 }  // namespace duskfall

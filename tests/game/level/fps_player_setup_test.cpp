@@ -17,6 +17,8 @@
 #include "platform/fpskit/weapon_inventory.h"
 #include "platform/media/audio_clip.h"
 #include "platform/media/audio_source.h"
+#include "platform/nav/nav_registry.h"
+#include "platform/nav/navigation.h"
 #include "platform/physics/physics.h"
 #include "platform/touch/touch_control_panel.h"
 #include "platform/ui/text.h"
@@ -119,6 +121,15 @@ TEST(PlayerStart, DetachesTheRigFromItsWrapper) {
     EXPECT_EQ(level.player->parent(), nullptr);
     EXPECT_EQ(level.cameraParent->parent(), nullptr);
     EXPECT_EQ(w.engine().findIncludingInactive("PlayerWrapper"), nullptr);
+}
+
+TEST(PlayerStart, MakesThePlayerTheCrowdsFocus) {
+    TestWorld w;
+    w.engine().prefs().setInt(keys::focus, 1);
+    installNavigation(w.engine());
+    LevelRig level = buildLevel(w);
+    w.frames(2);
+    EXPECT_EQ(w.engine().module<Navigation>().focus(), &level.player->transform());
 }
 
 TEST(PlayerStart, CopiesTheDisplaysAndPlacesTheCrosshairOnThePanel) {

@@ -4,9 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_registry.h"
@@ -487,6 +491,125 @@ TEST(NavAvoidance, TheCrowdSteersEachAgentByItsNeed) {
     expectSteering("held up", true, 1.5f);
     w.frames(180);  // 3.5 m/s
     expectSteering("free again", true, 4);
+}
+
+// A 100 x 100 m floor and a focus object, for the crowd's detail round its focus.
+class NavFocusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        installNavigation(w.engine());
+        GameObject* floor = w.make("Floor");
+        floor->transform().setPosition({0, -0.5f, 0});
+        w.add<BoxCollider>(floor)->setSize({100, 1, 100});
+        ASSERT_TRUE(nav().bake());
+        focus = w.make("Player");
+    }
+    Navigation& nav() { return w->module<Navigation>(); }
+    NavMeshAgent* walker(const std::string& name, const Vec3& at, const Vec3& to) {
+        GameObject* o = w.make(name);
+        o->transform().setPosition(at);
+        auto* a = w.add<NavMeshAgent>(o);
+        a->setObstacleAvoidanceType(ObstacleAvoidanceType::LowQuality);
+        EXPECT_TRUE(a->setDestination(to));
+        return a;
+    }
+    void expectDetail(const NavMeshAgent* a, bool distant) {
+        SCOPED_TRACE(a->gameObject().name());
+        const NavAgentState s = nav().agentState(*a);
+        ASSERT_TRUE(s.onMesh);
+        EXPECT_EQ(s.distant, distant);
+        EXPECT_EQ(s.avoidance, !distant);
+        if (distant) {
+            EXPECT_FLOAT_EQ(s.neighbourRange, 1.5f);  // touching neighbours: 3 radii
+        }
+    }
+    TestWorld w;
+    GameObject* focus = nullptr;
+};
+
+TEST_F(NavFocusTest, AgentsFarFromTheFocusSteerByTouchAloneUntilTheyComeNear) {
+    // Detail radius 20 m: an agent beyond it steers by touch; it steers in full again
+    // within 18 m (nine tenths), so one between the two keeps what it had.
+    NavMeshAgent* near = walker("Near", {5, 0, 0}, {5, 0, 10});
+    NavMeshAgent* far = walker("Far", {30, 0, 0}, {30, 0, 10});
+    NavMeshAgent* border = walker("Border", {-19, 0, 0}, {-19, 0, -10});
+    for (NavMeshAgent* a : {near, far, border}) expectDetail(a, false);  // no focus: all in full
+    nav().setFocus(&focus->transform());
+    EXPECT_EQ(nav().focus(), &focus->transform());
+    w.frames(1);
+    expectDetail(near, false);
+    expectDetail(far, true);
+    expectDetail(border, false);
+
+    focus->transform().setPosition({12.5f, 0, 0});  // far 17.5 m off, border 31.5 m, near 7.5 m
+    w.frames(1);
+    expectDetail(near, false);
+    expectDetail(far, false);
+    expectDetail(border, true);
+    focus->transform().setPosition({-0.5f, 0, 0});  // border 18.5 m off: still distant
+    w.frames(1);
+    expectDetail(border, true);
+    focus->transform().setPosition({-1.5f, 0, 0});  // 17.5 m: near again
+    w.frames(1);
+    expectDetail(border, false);
+
+    // The focus gone, every agent steers in full again; so with a radius past them all.
+    focus->transform().setPosition({-60, 0, 0});
+    w.frames(1);
+    expectDetail(far, true);
+    w->destroy(focus);
+    w.frames(2);
+    EXPECT_EQ(nav().focus(), nullptr);
+    for (NavMeshAgent* a : {near, far, border}) expectDetail(a, false);
+}
+
+TEST_F(NavFocusTest, TheDetailRadiusIsKeptToItsRange) {
+    EXPECT_FLOAT_EQ(nav().detailRadius(), Navigation::kDefaultDetailRadius);
+    nav().setDetailRadius(35);
+    EXPECT_FLOAT_EQ(nav().detailRadius(), 35);
+    nav().setDetailRadius(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(nav().detailRadius(), 35);
+    nav().setDetailRadius(-1);
+    EXPECT_FLOAT_EQ(nav().detailRadius(), 0);
+    // Radius 0: every agent not on the focus's very spot is distant.
+    nav().setFocus(&focus->transform());
+    NavMeshAgent* a = walker("A", {1, 0, 0}, {1, 0, 10});
+    expectDetail(a, true);  // placed distant at once
+    nav().setDetailRadius(std::numeric_limits<float>::infinity());
+    w.frames(1);
+    expectDetail(a, false);
+}
+
+TEST_F(NavFocusTest, DistantAgentsStillReachTheirDestinationsAndKeepApart) {
+    // Far from the focus, agents walking toward each other in a line and a pack
+    // walking through one point get where they are going, pushed apart as they meet.
+    nav().setFocus(&focus->transform());
+    focus->transform().setPosition({0, 0, -45});
+    std::vector<std::pair<NavMeshAgent*, Vec3>> walks;
+    const auto walk = [&](const std::string& name, const Vec3& from, const Vec3& to) {
+        walks.emplace_back(walker(name, from, to), to);
+    };
+    walk("East", {-10, 0, 20}, {10, 0, 20.2f});
+    walk("West", {10, 0, 20}, {-10, 0, 19.8f});
+    for (int i = 0; i < 8; ++i) {
+        const float angle = static_cast<float>(i) * glm::two_pi<float>() / 8;
+        const Vec3 offset{std::cos(angle) * 8, 0, std::sin(angle) * 8};
+        walk("Ring" + std::to_string(i), Vec3{0, 0, 0} + offset, Vec3{0, 0, 0} - offset);
+    }
+    float closest = 100;
+    for (int frame = 0; frame < 1200; ++frame) {
+        w.frames(1);
+        for (std::size_t i = 0; i < walks.size(); ++i)
+            for (std::size_t j = i + 1; j < walks.size(); ++j)
+                closest = std::min(closest, flatDistance(walks[i].first->transform().position(),
+                                                         walks[j].first->transform().position()));
+    }
+    for (const auto& [a, to] : walks) {
+        SCOPED_TRACE(a->gameObject().name());
+        expectDetail(a, true);
+        EXPECT_LT(flatDistance(a->transform().position(), to), 0.5f);
+    }
+    EXPECT_GT(closest, 0.5f);  // they touch, but do not walk through each other
 }
 
 TEST(NavBake, GeometryOnBodiesInactiveOrTriggersIsNotWalkable) {

@@ -274,8 +274,9 @@ void Navigation::setFocus(Transform* focus) {
 }
 
 void Navigation::setDetailRadius(float metres) {
+    // Below 0 is 0; a radius that is no number is ignored.
     if (metres >= 0) detailRadius_ = metres;
-    else if (metres < 0) detailRadius_ = 0;  // a radius that is no number is ignored
+    else if (metres < 0) detailRadius_ = 0;
 }
 
 bool Navigation::beyondDetail(const Vec3& position, bool wasDistant) const {

@@ -64,7 +64,6 @@ private:
     std::vector<Entry> entries_;            // sorted by slot, each slot's last-filed first
     std::vector<std::uint32_t> slotStart_;  // entries of slot s: [start[s], start[s + 1])
     std::vector<std::uint32_t> slotOf_;     // scratch of build
-    std::vector<Point> order_;              // the points by the slot of their first cell
     std::vector<Entry> unsorted_;           // scratch of build
     std::vector<std::uint32_t> stamp_;      // by id: the query that last met it
     std::uint32_t query_ = 0;

@@ -611,8 +611,8 @@ void Crowd::pushApart() {
     // Four rounds: each walking agent is pushed out of the neighbours it overlaps by
     // part of the overlap, averaged, all agents moving together at the end of a round.
     // The rounds work on flat copies of the ground positions (heights do not change)
-    // and read only the walking agents that have neighbours, from a short list of what
-    // they need (an agent with none is pushed by nothing).
+    // and read only the walking agents that have neighbours, from a short list and the
+    // flat copies (an agent with none is pushed by nothing).
     pushers_.clear();
     for (dtCrowdAgent* agp : active_) {
         const dtCrowdAgent& ag = *agp;
@@ -623,15 +623,13 @@ void Crowd::pushApart() {
         if (!walking(ag) || ag.nneis == 0) continue;
         Pusher& p = pushers_.emplace_back();
         p.slot = slot;
-        p.radius = ag.params.radius;
-        p.sideX = ag.dvel[2];
-        p.sideZ = ag.dvel[0];
         p.count = ag.nneis;
         for (int j = 0; j < ag.nneis; ++j) p.neighbours[j] = ag.neis[j].idx;
     }
     for (int round = 0; round < kCollisionRounds; ++round) {
         for (const Pusher& p : pushers_) {
             const auto s = static_cast<std::size_t>(p.slot);
+            const Moving& self = moving_[s];
             float dispX = 0, dispZ = 0;
             float w = 0;
             for (int j = 0; j < p.count; ++j) {
@@ -640,14 +638,14 @@ void Crowd::pushApart() {
                 float diffX = pushX_[s] - pushX_[o];
                 float diffZ = pushZ_[s] - pushZ_[o];
                 float dist = diffX * diffX + diffZ * diffZ;
-                const float reach = p.radius + moving_[o].radius;
+                const float reach = self.radius + moving_[o].radius;
                 if (dist > dtSqr(reach)) continue;
                 dist = dtMathSqrtf(dist);
                 float pen = reach - dist;
                 if (dist < 0.0001f) {
                     // On top of each other: apart sideways, the two choosing opposite sides.
-                    if (p.slot > other) diffX = -p.sideX, diffZ = p.sideZ;
-                    else diffX = p.sideX, diffZ = -p.sideZ;
+                    if (p.slot > other) diffX = -self.dvel[2], diffZ = self.dvel[0];
+                    else diffX = self.dvel[2], diffZ = -self.dvel[0];
                     pen = 0.01f;
                 } else {
                     pen = (1.0f / dist) * (pen * 0.5f) * kCollisionResolveFactor;

@@ -70,12 +70,11 @@ private:
     std::unique_ptr<dtCrowdAgent[]> agents_;
     std::vector<dtCrowdAgent*> active_;
     std::vector<Moving> moving_;
-    // What the collision rounds need of a walking agent with neighbours.
+    // What the collision rounds need of a walking agent with neighbours, beside its
+    // flat copy in moving_ (radius, wanted velocity).
     struct Pusher {
         int slot;
         int count;
-        float radius;
-        float sideX, sideZ;  // its wanted velocity turned sideways, for agents on one spot
         int neighbours[DT_CROWDAGENT_MAX_NEIGHBOURS];
     };
 

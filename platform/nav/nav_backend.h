@@ -57,6 +57,9 @@ struct TriangleSoup {
         if (glm::dot(glm::cross(vb - va, vc - va), outward) < 0) std::swap(b, c);
         tris.insert(tris.end(), {a, b, c});
     }
+    /// Adds the twelve outward-facing triangles of a box of `size` round `centre`, both
+    /// in the space that `toWorld` maps into world space (nav_bake.cpp).
+    void addBox(const Mat4& toWorld, const Vec3& centre, const Vec3& size);
 };
 
 /// Bakes the walkable faces of `soup` into a one-tile Detour mesh with the sizes of

@@ -37,27 +37,7 @@ template <class T>
 using RecastPtr = std::unique_ptr<T, RecastFreer>;
 
 void addBox(TriangleSoup& soup, const BoxCollider& box) {
-    const Mat4 m = box.transform().localToWorld();
-    const Vec3 half = box.size() * 0.5f;
-    int idx[8];
-    for (int i = 0; i < 8; ++i) {
-        const Vec3 local =
-            box.center() + Vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
-        idx[i] = soup.addVertex(Vec3(m * Vec4(local, 1.0f)));
-    }
-    const Vec3 centre = Vec3(m * Vec4(box.center(), 1.0f));
-    // Each face by its corner bits: the axis bit fixed at 0 or 1.
-    for (int axis = 0; axis < 3; ++axis) {
-        const int bit = 1 << axis, u = 1 << ((axis + 1) % 3), v = 1 << ((axis + 2) % 3);
-        for (int side = 0; side < 2; ++side) {
-            const int base = side ? bit : 0;
-            const int a = idx[base], b = idx[base | u], c = idx[base | u | v], d = idx[base | v];
-            const Vec3 faceCentre = (toVec(&soup.verts[3 * a]) + toVec(&soup.verts[3 * c])) * 0.5f;
-            const Vec3 outward = faceCentre - centre;
-            soup.addFacing(a, b, c, outward);
-            soup.addFacing(a, c, d, outward);
-        }
-    }
+    soup.addBox(box.transform().localToWorld(), box.center(), box.size());
 }
 
 void addMesh(TriangleSoup& soup, const MeshCollider& mesh) {
@@ -248,6 +228,29 @@ bool buildDetourMesh(const PolygonMeshes& meshes, const rcConfig& cfg, const Nav
 }
 
 }  // namespace
+
+void nav_detail::TriangleSoup::addBox(const Mat4& toWorld, const Vec3& centre, const Vec3& size) {
+    const Vec3 half = size * 0.5f;
+    int idx[8];
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 local =
+            centre + Vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
+        idx[i] = addVertex(Vec3(toWorld * Vec4(local, 1.0f)));
+    }
+    const Vec3 worldCentre = Vec3(toWorld * Vec4(centre, 1.0f));
+    // Each face by its corner bits: the axis bit fixed at 0 or 1.
+    for (int axis = 0; axis < 3; ++axis) {
+        const int bit = 1 << axis, u = 1 << ((axis + 1) % 3), v = 1 << ((axis + 2) % 3);
+        for (int side = 0; side < 2; ++side) {
+            const int base = side ? bit : 0;
+            const int a = idx[base], b = idx[base | u], c = idx[base | u | v], d = idx[base | v];
+            const Vec3 faceCentre = (toVec(&verts[3 * a]) + toVec(&verts[3 * c])) * 0.5f;
+            const Vec3 outward = faceCentre - worldCentre;
+            addFacing(a, b, c, outward);
+            addFacing(a, c, d, outward);
+        }
+    }
+}
 
 bool nav_detail::buildNavMesh(const TriangleSoup& soup, const NavMeshSettings& s, BakedMesh& out) {
     const int ntris = static_cast<int>(soup.tris.size() / 3);

@@ -270,6 +270,11 @@ void Navigation::noteHeldUp(NavMeshAgent& agent, float speed, float maxSpeed) {
 
 void Navigation::setFocus(Transform* focus) {
     focus_ = focus;
+    takeFocusPosition();
+}
+
+void Navigation::takeFocusPosition() {
+    const Transform* focus = focus_.get();
     focusPosition_ = focus ? std::optional<Vec3>(focus->position()) : std::nullopt;
 }
 
@@ -393,8 +398,7 @@ float Navigation::remainingDistance(const NavMeshAgent& agent) const {
 
 void Navigation::frameUpdate(double dt) {
     if (!backend_->ready() || dt <= 0) return;
-    const Transform* focus = focus_.get();
-    focusPosition_ = focus ? std::optional<Vec3>(focus->position()) : std::nullopt;
+    takeFocusPosition();
     readAgentInputs();
     backend_->crowd->update(static_cast<float>(dt));
     writeAgentOutputs(static_cast<float>(dt));

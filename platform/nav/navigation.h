@@ -135,6 +135,8 @@ private:
     static bool onItsWay(const NavMeshAgent& agent);
     /// Marks the agent held up or free by its speed after the crowd's update.
     void noteHeldUp(NavMeshAgent& agent, float speed, float maxSpeed);
+    /// Reads where the focus stands now (nothing once it is gone).
+    void takeFocusPosition();
     /// True when an agent at `position` is beyond the focus's detail radius (or, when
     /// it was, still beyond the share of it that brings it near again).
     bool beyondDetail(const Vec3& position, bool wasDistant) const;

@@ -98,6 +98,15 @@ void NeighbourGrid::build(std::span<const Point> points, float cellSize, std::si
     slotStart_[0] = 0;
 }
 
+bool NeighbourGrid::heeds(const Entry& entry, const Point& from, float rangeSqr, float& distSqr) {
+    const float dx = from.x - entry.x;
+    const float dz = from.z - entry.z;
+    distSqr = dx * dx + dz * dz;
+    if (!(distSqr <= rangeSqr)) return false;  // also a distance that is no number
+    if (entry.id == from.id) return false;
+    return !(std::fabs(from.y - entry.y) >= (from.height + entry.height) / 2.0f);
+}
+
 int NeighbourGrid::nearestUncapped(const Point& from, float rangeSqr, std::span<const std::uint32_t> rows,
                                    std::span<Neighbour> out) const {
     // With no more entries in the cells than the cap, the search cannot stop early:
@@ -108,12 +117,8 @@ int NeighbourGrid::nearestUncapped(const Point& from, float rangeSqr, std::span<
     for (std::size_t r = 0; r + 1 < rows.size(); r += 2) {
         for (std::uint32_t e = rows[r]; e < rows[r + 1]; ++e) {
             const Entry& entry = entries_[e];
-            const float dx = from.x - entry.x;
-            const float dz = from.z - entry.z;
-            const float distSqr = dx * dx + dz * dz;
-            if (!(distSqr <= rangeSqr)) continue;  // also a distance that is no number
-            if (entry.id == from.id) continue;
-            if (std::fabs(from.y - entry.y) >= (from.height + entry.height) / 2.0f) continue;
+            float distSqr = 0;
+            if (!heeds(entry, from, rangeSqr, distSqr)) continue;
             const auto kept = out.first(static_cast<std::size_t>(n));
             if (std::any_of(kept.begin(), kept.end(), [&](const Neighbour& k) { return k.id == entry.id; })) continue;
             n = keepNearest(entry.id, distSqr, out, n);
@@ -131,13 +136,8 @@ bool NeighbourGrid::meet(const Entry& entry, const Point& from, float rangeSqr, 
     if (met == kMaxCandidates) return false;
     seen = query_;
     ++met;
-    if (entry.id == from.id) return true;
-    if (std::fabs(from.y - entry.y) >= (from.height + entry.height) / 2.0f) return true;
-    const float dx = from.x - entry.x;
-    const float dz = from.z - entry.z;
-    const float distSqr = dx * dx + dz * dz;
-    if (!(distSqr <= rangeSqr)) return true;  // also a distance that is no number
-    n = keepNearest(entry.id, distSqr, out, n);
+    float distSqr = 0;
+    if (heeds(entry, from, rangeSqr, distSqr)) n = keepNearest(entry.id, distSqr, out, n);
     return true;
 }
 

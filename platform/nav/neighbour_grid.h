@@ -77,6 +77,9 @@ private:
     std::uint32_t slot(int cx, int cz) const;
     int nearestUncapped(const Point& from, float rangeSqr, std::span<const std::uint32_t> rows,
                         std::span<Neighbour> out) const;
+    /// True when `entry` is another agent within range of `from` on the ground plane
+    /// whose height span overlaps `from`'s; `distSqr` is its squared ground distance.
+    static bool heeds(const Entry& entry, const Point& from, float rangeSqr, float& distSqr);
     bool meet(const Entry& entry, const Point& from, float rangeSqr, std::span<Neighbour> out, int& met, int& n);
     int cell(float v) const;
 };

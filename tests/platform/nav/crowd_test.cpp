@@ -45,23 +45,7 @@ constexpr float kMaxRadius = 0.5f;
 constexpr int kCapacity = 24;
 constexpr int kPackCapacity = 64;
 
-void addSolidBox(TriangleSoup& soup, const Vec3& centre, const Vec3& size) {
-    const Vec3 half = size * 0.5f;
-    int idx[8];
-    for (int i = 0; i < 8; ++i)
-        idx[i] = soup.addVertex(
-            centre + Vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z));
-    for (int axis = 0; axis < 3; ++axis) {
-        const int bit = 1 << axis, u = 1 << ((axis + 1) % 3), v = 1 << ((axis + 2) % 3);
-        for (int side = 0; side < 2; ++side) {
-            const int base = side ? bit : 0;
-            const int a = idx[base], b = idx[base | u], c = idx[base | u | v], d = idx[base | v];
-            const Vec3 outward = (toVec(&soup.verts[3 * a]) + toVec(&soup.verts[3 * c])) * 0.5f - centre;
-            soup.addFacing(a, b, c, outward);
-            soup.addFacing(a, c, d, outward);
-        }
-    }
-}
+void addSolidBox(TriangleSoup& soup, const Vec3& centre, const Vec3& size) { soup.addBox(Mat4(1), centre, size); }
 
 /// A 40 x 30 m floor (top at y = 0, x from -15 to 25) with a wall across the middle
 /// (x from -8 to 8 at z = 0), a few pillars, a block 3 m high whose top no path
